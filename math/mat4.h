@@ -1,0 +1,30 @@
+#pragma once
+
+#include "math/vec3.h"
+
+// 4x4 single-precision matrix in OpenGL column-major order: row r, column c is m[r + 4c].
+// The translation column is m[12..14]; a Mat4 can be handed to glMultMatrixf unchanged.
+struct Mat4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float& operator[](int i) { return m[i]; }
+    float operator[](int i) const { return m[i]; }
+};
+
+void mat4Identity(Mat4* m);
+void mat4Translation(Mat4* m, float x, float y, float z);
+void mat4Scale(Mat4* m, float x, float y, float z);
+// Rotation by `angle` DEGREES about (x, y, z). The axis is not normalised on its own:
+// a longer axis turns by more than the given angle.
+void mat4Rotation(Mat4* m, float x, float y, float z, float angle);
+// q = (w, x, y, z), assumed unit length.
+void mat4FromQuaternion(Mat4* m, const float* q);
+// Upper-left 3x3 block is the cross-product matrix of v (block * u == v x u); m[15] = 1.
+void mat4CrossMatrix(Mat4* m, const Vec3* v);
+float mat4Determinant(const Mat4* m);
+// 0 when inverted; 1 when |det| < 1e-5, and then out is the identity.
+int mat4Inverse(Mat4* out, const Mat4* m);
+// dst = M * (p, 1), divided by w when w is not exactly 1.
+void mat4TransformPoint(Vec3* dst, const Mat4* m, const Vec3* p);
+// out = a * b (out may alias neither input).
+void mat4Multiply(Mat4* out, const Mat4* a, const Mat4* b);
+void mat4Transpose(Mat4* out, const Mat4* m);

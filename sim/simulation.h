@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "geometry/geometry.h"
+#include "math/mat4.h"
+#include "math/vec3.h"
+#include "sim/body_state.h"
+#include "sim/contact_model.h"
+#include "sim/rigid_body.h"
+
+struct BodyEntry {
+    std::unique_ptr<RigidBody> body;
+    BodyState initialState; // copy of the body's current state when it was added
+};
+
+// Counters of the stepping machinery.
+struct SimulationStats {
+    long long subSteps = 0;
+    long long passes = 0;
+    long long halvings = 0;
+    long long passBoundHits = 0; // sub-steps ended by the pass bound or a halving that stalled
+};
+
+// The world: bodies, parameters, a contact model, and adaptive sub-stepping.
+class Simulation {
+public:
+    static constexpr int PassLimit = 2000;
+
+    // Takes ownership of `model`; null gives a base ContactModel.
+    explicit Simulation(std::unique_ptr<ContactModel> model = nullptr);
+    virtual ~Simulation();
+
+    Simulation(const Simulation&) = delete;
+    Simulation& operator=(const Simulation&) = delete;
+
+    virtual void applyForces(RigidBody* body);
+    // Draws one piece of a body at the state's position and rotation; the base draws nothing.
+    virtual void drawBody(Geometry* piece, const Mat4* rotation, const BodyState* state);
+
+    void addBody(std::unique_ptr<RigidBody> body);
+    // Advances by `interval` seconds in sub-steps of at most maxStep, then draws every body.
+    void advance(float interval);
+    void subStep(float h);
+    void reset();
+
+    int bodyCount() const { return static_cast<int>(entries.size()); }
+    int bodyCapacity() const { return static_cast<int>(entries.capacity()); }
+
+    std::vector<BodyEntry> entries;
+    Vec3 gravity{0.0f, 0.0f, -9.8f}; // m/s^2, z up
+    std::unique_ptr<ContactModel> contactModel;
+    float maxStep = 0.01f;           // s
+    float linearDamping = 0.04f;     // N per m/s
+    float angularDamping = 0.01f;    // N m per rad/s
+    SimulationStats stats;
+};
