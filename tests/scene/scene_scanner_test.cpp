@@ -140,7 +140,9 @@ TEST(SceneScanner, StringsOfAnyLengthAreKeptWhole) {
 
 TEST(SceneScanner, IgnoredTextBecomesWarningsWithTheirLines) {
     Diagnostics diagnostics(nullptr);
+    testing::internal::CaptureStdout();
     scan("massive = 3;\r\n\nrefreshRate = - 1; \"\n\xe9t\xe9", diagnostics);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "standard output is the tools'";
     std::vector<std::string> seen;
     for (const Diagnostic& d : diagnostics.entries()) {
         EXPECT_EQ(d.severity, Severity::Warning);
