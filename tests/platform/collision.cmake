@@ -4,4 +4,6 @@ kestrel_add_test(collision_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/collision_scene_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collision_fcl_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collision_reuse_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing_test.cpp
   LIBS kestrel_collision fcl)

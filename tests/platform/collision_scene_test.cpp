@@ -33,6 +33,10 @@ KitMesh nanVertex() {
     return m;
 }
 
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AddObjectRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(AddObjectRefusal, IsReportedAndTakesNoIdentifier) {
@@ -165,6 +169,10 @@ struct TouchCase {
     double upperPoint[3];
 };
 
+void PrintTo(const TouchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Touching : public KitScene, public testing::WithParamInterface<TouchCase> {};
 
 // Bodies placed exactly against each other touch: a pair at distance 0 with the faces' normal,
@@ -239,6 +247,10 @@ struct OverlapCase {
     const char* name;
     Placement upper; // against a fixed cube at (0, 0, 0.5)
 };
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Overlapping : public KitScene, public testing::WithParamInterface<OverlapCase> {};
 
