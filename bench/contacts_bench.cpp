@@ -44,6 +44,9 @@ void BM_CubePile(benchmark::State& state) {
     state.counters["halvings_per_substep"] = static_cast<double>(halvings) / subSteps;
     state.counters["pass_bound_hits"] = static_cast<double>(boundHits) / state.iterations();
 }
-BENCHMARK(BM_CubePile)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CubePile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Ten layers land on one another and every sub-step ends at the pass bound: minutes per
+// iteration, so once.
+BENCHMARK(BM_CubePile)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
