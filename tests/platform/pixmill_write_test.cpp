@@ -1,0 +1,1 @@
+#include "tests/platform/image_fixtures.h"
