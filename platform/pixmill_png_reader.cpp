@@ -36,12 +36,19 @@ void onError(png_structp png, png_const_charp message) {
 // Warnings (an odd colour profile, a bad ancillary chunk) leave the pixels intact.
 void onWarning(png_structp, png_const_charp) {}
 
+// libpng's own reader says only "Read Error" when the file ends early.
+void readBytes(png_structp png, png_bytep data, size_t length) {
+    auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, state->file) != length)
+        png_error(png, std::ferror(state->file) ? "cannot read the file" : "file ends too early");
+}
+
 bool decode(PngReadState& s, PixelImage& image, std::string& reason) {
     if (setjmp(png_jmpbuf(s.png))) {
         reason = "damaged PNG: " + s.error;
         return false;
     }
-    png_init_io(s.png, s.file);
+    png_set_read_fn(s.png, &s, readBytes);
     png_read_info(s.png, s.info);
 
     png_uint_32 width = png_get_image_width(s.png, s.info);

@@ -50,9 +50,9 @@ bool encode(PngWriteState& s, std::FILE* file, const PixelImage& image, std::str
     png_init_io(s.png, file);
     png_set_IHDR(s.png, s.info, image.width, image.height, 8, colorTypeFor(image.numSamples),
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Measured on rendered 640 x 480 frames: the fastest zlib level with one fixed filter
-    // costs a fraction of the default settings and the files stay small, since rendered
-    // frames are mostly flat colour.
+    // Measured on rendered-looking 640 x 480 RGBA frames (bench_images): zlib level 1 with
+    // the fixed "sub" filter takes about a fifth of the time of libpng's defaults (level 6,
+    // adaptive filters) for files about twice as big, still a few percent of the raw bytes.
     png_set_compression_level(s.png, 1);
     png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(s.png, s.info);

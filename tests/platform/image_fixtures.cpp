@@ -89,9 +89,9 @@ void writePngFixture(const fs::path& path, const PngFixture& fixture) {
 void writeTiffFixture(const fs::path& path, const TiffFixture& f) {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tif, nullptr);
-    int photometric =
-        f.photometric >= 0 ? f.photometric
-                           : (f.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    int photometric = f.photometric >= 0
+                          ? f.photometric
+                          : (f.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, f.width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, f.height);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, f.samples);

@@ -68,10 +68,10 @@ void writeJpegFixture(const std::filesystem::path& path, int width, int height, 
 
 // Result of reading a file through pixmill in the order the texture loader uses.
 struct PixmillRead {
-    int handle = 0;   // from pixmillOpen
-    int begun = 0;    // from pixmillBegin
+    int handle = 0; // from pixmillOpen
+    int begun = 0;  // from pixmillBegin
     int width = 0, height = 0, numSamples = 0, sampleType = 0;
-    Bytes pixels;     // empty unless pixmillRead succeeded
+    Bytes pixels; // empty unless pixmillRead succeeded
 };
 PixmillRead readThroughPixmill(const std::string& name);
 

@@ -46,7 +46,9 @@ TiffFixture tiffOf(int samples, int bits = 8) {
 }
 
 // Palette index of pixel (x, y) and the colours of a small three-entry palette.
-int paletteIndex(int x, int y) { return (x + 2 * y) % 3; }
+int paletteIndex(int x, int y) {
+    return (x + 2 * y) % 3;
+}
 const unsigned char kPalette[3][3] = {{10, 20, 30}, {200, 100, 0}, {7, 250, 128}};
 
 Bytes paletteExpanded(int width, int height, const Bytes& alphas) {
@@ -105,35 +107,43 @@ std::vector<ReadCase> readCases() {
         cases.push_back({"16-bit PNG scaled to 8 bits",
                          png(pngOf(pngTypes[samples - 1], samples, 16)), 5, 3, samples,
                          patternPixels(5, 3, samples)});
-        cases.push_back({"8-bit TIFF", tiff(tiffOf(samples)), 5, 3, samples,
+        cases.push_back(
+            {"8-bit TIFF", tiff(tiffOf(samples)), 5, 3, samples, patternPixels(5, 3, samples)});
+        cases.push_back({"16-bit TIFF scaled to 8 bits", tiff(tiffOf(samples, 16)), 5, 3, samples,
                          patternPixels(5, 3, samples)});
-        cases.push_back({"16-bit TIFF scaled to 8 bits", tiff(tiffOf(samples, 16)), 5, 3,
-                         samples, patternPixels(5, 3, samples)});
     }
     cases.push_back({"interlaced PNG", png(pngOf(PNG_COLOR_TYPE_RGB, 3, 8, true)), 5, 3, 3,
                      patternPixels(5, 3, 3)});
-    cases.push_back({"palette PNG becomes RGB", png(palettePng({})), 5, 3, 3,
-                     paletteExpanded(5, 3, {})});
-    cases.push_back({"palette PNG with transparency becomes RGBA",
-                     png(palettePng({255, 128, 0})), 5, 3, 4,
-                     paletteExpanded(5, 3, {255, 128, 0})});
+    cases.push_back(
+        {"palette PNG becomes RGB", png(palettePng({})), 5, 3, 3, paletteExpanded(5, 3, {})});
+    cases.push_back({"palette PNG with transparency becomes RGBA", png(palettePng({255, 128, 0})),
+                     5, 3, 4, paletteExpanded(5, 3, {255, 128, 0})});
     // 1-bit grey: the bits 1011 0010 and 0100 1101 as two rows of eight pixels.
     cases.push_back({"1-bit grey PNG widens to 8 bits",
-                     png(PngFixture{8, 2, PNG_COLOR_TYPE_GRAY, 1, false, {0xb2, 0x4d}, {}, {}}),
-                     8, 2, 1, Bytes{255, 0, 255, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 255, 0, 255}});
+                     png(PngFixture{8, 2, PNG_COLOR_TYPE_GRAY, 1, false, {0xb2, 0x4d}, {}, {}}), 8,
+                     2, 1, Bytes{255, 0, 255, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 255, 0, 255}});
 
-    cases.push_back({"palette TIFF becomes RGB", tiff(paletteTiff()), 5, 3, 3,
-                     paletteExpanded(5, 3, {})});
+    cases.push_back(
+        {"palette TIFF becomes RGB", tiff(paletteTiff()), 5, 3, 3, paletteExpanded(5, 3, {})});
     TiffFixture whiteIsZero = tiffOf(1);
     whiteIsZero.photometric = PHOTOMETRIC_MINISWHITE;
     Bytes inverted = patternPixels(5, 3, 1);
     for (unsigned char& v : inverted)
         v = static_cast<unsigned char>(255 - v);
     cases.push_back({"min-is-white TIFF is inverted", tiff(whiteIsZero), 5, 3, 1, inverted});
-    TiffFixture tiled{20, 18, 3, 8, SAMPLEFORMAT_UINT, -1, PLANARCONFIG_CONTIG,
-                      COMPRESSION_NONE, 16, patternPixels(20, 18, 3), {}};
-    cases.push_back({"tiled TIFF across tile edges", tiff(tiled), 20, 18, 3,
-                     patternPixels(20, 18, 3)});
+    TiffFixture tiled{20,
+                      18,
+                      3,
+                      8,
+                      SAMPLEFORMAT_UINT,
+                      -1,
+                      PLANARCONFIG_CONTIG,
+                      COMPRESSION_NONE,
+                      16,
+                      patternPixels(20, 18, 3),
+                      {}};
+    cases.push_back(
+        {"tiled TIFF across tile edges", tiff(tiled), 20, 18, 3, patternPixels(20, 18, 3)});
     TiffFixture compressed = tiffOf(4);
     compressed.compression = COMPRESSION_LZW;
     cases.push_back({"LZW TIFF", tiff(compressed), 5, 3, 4, patternPixels(5, 3, 4)});
@@ -210,14 +220,17 @@ TEST_F(PixmillTest, ReadsGreyAndColourJpeg) {
 
 TEST_F(PixmillTest, CmykJpegIsRefused) {
     writeJpegFixture("print.jpg", 8, 8, 4, patternPixels(8, 8, 4));
+    testing::internal::CaptureStderr();
     PixmillRead read = readThroughPixmill("print.jpg");
+    std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(read.handle, 0);
     EXPECT_EQ(read.begun, 0);
+    EXPECT_NE(messages.find("print.jpg"), std::string::npos) << messages;
 }
 
 TEST_F(PixmillTest, FloatTiffReportsSampleTypeOne) {
-    const float values[] = {0.5f, -1.25f, 3e5f, 1.0f, 0.0f, 42.0f, -0.125f, 7.5f, 2.0f,
-                            1e-3f, 9.0f, 0.25f, 4.0f, -8.0f, 16.0f, 0.75f, 5.5f, 6.0f};
+    const float values[] = {0.5f,  -1.25f, 3e5f,  1.0f, 0.0f,  42.0f, -0.125f, 7.5f, 2.0f,
+                            1e-3f, 9.0f,   0.25f, 4.0f, -8.0f, 16.0f, 0.75f,   5.5f, 6.0f};
     TiffFixture tiff;
     tiff.width = 3;
     tiff.height = 2;
