@@ -151,6 +151,7 @@ TEST_P(FailedLoad, ReturnsNothingAndSaysWhy) {
                       "2 triangles (0 1 2 0) (0 2 1 0)\n1 materials\n");
     write("broken.geo", "1 materials\n3 vertices (0 0 0) (1 0 0) (0 1 0)\n"
                         "1 triangles (0 1 3 0)\n");
+    write("empty.geo", "");
     std::filesystem::create_directory(folder / "folder.geo");
     EXPECT_EQ(load(GetParam().scene), nullptr);
     EXPECT_EQ(errorLines(diagnostics), GetParam().errors);
@@ -192,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"ScaledFlat",
                 "scale(1, 0, 1); attach(\"box.geo\");\nbody(\"box.geo\");\n",
                 {"scene.scn:2: body \"box.geo\" (with \"box.geo\" attached) encloses no volume"}},
+        Failure{"RefusedByTheCollisionKit",
+                "attach(\"empty.geo\");\nbody(\"box.geo\");\n",
+                {"scene.scn:2: body \"box.geo\" (with \"empty.geo\" attached) was refused by "
+                 "the collision kit"}},
         Failure{"MassBeyondRange",
                 "mass = 1e39;\nbody(\"box.geo\");\n",
                 {"scene.scn:2: body \"box.geo\" has mass inf, which is not finite"}},
@@ -234,7 +239,7 @@ TEST_F(SceneLoader, ALoadAfterAFailedOneStartsFromTheDefaults) {
                    "friction = 0.9; restitution = 0.8; refreshRate = 0.5;\n"
                    "light(1, 1, 1, 1, 1, 1, 0, 0, 1, 0);\n"
                    "fixed = true; mass = 5; translate(1, 2, 3);\n"
-                   "body(\"only.geo\"); attach(\"only.geo\");\n}\n}\n"),
+                   "body(\"only.geo\");\nattach(\"only.geo\");\n}\n}\n"),
               nullptr);
     diagnostics.clear();
 
