@@ -96,6 +96,8 @@ TEST_F(SampleData, EverySceneLoads) {
         ASSERT_NE(scene, nullptr) << testing::PrintToString(formatted(diagnostics));
         EXPECT_GT(scene->bodyCount(), 1);
         EXPECT_GT(scene->lightCount, 0);
+        // Bodies placed inside one another would make the very first step halve without end.
+        EXPECT_NE(scene->contactModel->detectContacts(), DetectIntersect);
         EXPECT_TRUE(diagnostics.entries().empty())
             << testing::PrintToString(formatted(diagnostics));
         diagnostics.clear();
