@@ -1,0 +1,33 @@
+#include "geometry/triangle_mesh.h"
+
+#include <cmath>
+#include <limits>
+
+void TriangleMesh::computeTrianglePlanes() {
+    const int count = vertexCount();
+    for (Triangle& t : triangles) {
+        const int i0 = t.indices[0];
+        const int i1 = t.indices[1];
+        const int i2 = t.indices[2];
+        if (i0 < 0 || i0 >= count || i1 < 0 || i1 >= count || i2 < 0 || i2 >= count) {
+            // A corner outside the vertex array has no plane; readers see a non-finite one,
+            // like a zero-area face, instead of reading past the array.
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            t.normal = Vec3{nan, nan, nan};
+            t.offset = nan;
+            continue;
+        }
+        const Vec3& p0 = vertices[i0];
+        const Vec3& p1 = vertices[i1];
+        const Vec3& p2 = vertices[i2];
+        Vec3 e1;
+        Vec3 e0;
+        vec3Sub(&e1, &p2, &p1);
+        vec3Sub(&e0, &p0, &p1);
+        Vec3 n;
+        vec3Cross(&n, &e1, &e0);
+        const float length = std::sqrt(vec3Dot(&n, &n));
+        t.normal = Vec3{n.x / length, n.y / length, n.z / length};
+        t.offset = -vec3Dot(&t.normal, &p0);
+    }
+}
