@@ -1,0 +1,170 @@
+#include "sim/rigid_body.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "sim/contact_model.h"
+#include "sim/mass_properties.h"
+
+namespace {
+
+bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finite(const Mat4& m) {
+    return std::all_of(std::begin(m.m), std::end(m.m), [](float e) { return std::isfinite(e); });
+}
+
+bool finite(const BodyState& s) {
+    return finite(s.position) && finite(s.linearMomentum) && finite(s.angularMomentum) &&
+           finite(s.velocity) && finite(s.angularVelocity) &&
+           std::all_of(std::begin(s.orientation), std::end(s.orientation),
+                       [](float e) { return std::isfinite(e); });
+}
+
+// A solid too thin to have a volume of its own (a flat or empty mesh, or faces that cancel)
+// would put the centre of mass anywhere; compare against the size of the pieces' bounds so
+// that the test holds for any unit of length.
+bool enclosesVolume(const GeometryList* pieces) {
+    const double volume = meshVolume(pieces);
+    const double inf = std::numeric_limits<double>::infinity();
+    double lo[3] = {inf, inf, inf};
+    double hi[3] = {-inf, -inf, -inf};
+    for (const auto& piece : *pieces) {
+        for (const Vec3& v : piece->vertices) {
+            const double p[3] = {v.x, v.y, v.z};
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], p[i]);
+                hi[i] = std::max(hi[i], p[i]);
+            }
+        }
+    }
+    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    return std::isfinite(volume) && extent > 0 && std::isfinite(extent) &&
+           std::fabs(volume) > 1e-9 * extent * extent * extent;
+}
+
+void zeroTensor(Mat4* m) {
+    std::fill(std::begin(m->m), std::end(m->m), 0.0f);
+    m->m[15] = 1.0f;
+}
+
+// Rotation matrices and the world-frame inverse inertia of a state from its orientation.
+void deriveFrames(BodyState* s, const Mat4* inverseInertia) {
+    mat4FromQuaternion(&s->rotation, s->orientation);
+    mat4Transpose(&s->rotationTranspose, &s->rotation);
+    Mat4 right;
+    mat4Multiply(&right, inverseInertia, &s->rotationTranspose);
+    mat4Multiply(&s->inverseInertiaWorld, &s->rotation, &right);
+}
+
+} // namespace
+
+RigidBody::RigidBody(ContactModel* model, std::unique_ptr<GeometryList> list, float bodyMass)
+    : pieces(list ? std::move(list) : std::make_unique<GeometryList>()) {
+    for (const auto& piece : *pieces) {
+        piece->computeTrianglePlanes();
+    }
+    next = &stateA;
+    current = &stateB;
+
+    massProperties(&centreOfMass, &inertia, bodyMass, pieces.get());
+    if (!enclosesVolume(pieces.get()) || !finite(centreOfMass) || !finite(inertia)) {
+        // Keep the body finite so that nothing downstream meets NaN; the fault tells the
+        // scene loader to refuse it.
+        fault = BodyFault::NoVolume;
+        centreOfMass = Vec3{};
+        mat4Identity(&inertia);
+    }
+    mat4Inverse(&inverseInertia, &inertia);
+
+    // From here on the pieces are in body coordinates: origin at the centre of mass.
+    for (const auto& piece : *pieces) {
+        for (Vec3& v : piece->vertices) {
+            vec3SubFrom(&v, &centreOfMass);
+        }
+        piece->computeTrianglePlanes();
+    }
+
+    BodyState& s = *current;
+    s.position = centreOfMass;
+    mass = bodyMass;
+    flags = 0;
+    if (mass == 0.0f) {
+        inverseMass = 0.0f;
+        zeroTensor(&inertia);
+        zeroTensor(&inverseInertia);
+        flags |= 1;
+    } else {
+        inverseMass = 1.0f / mass;
+    }
+    deriveFrames(&s, &inverseInertia);
+
+    if (model == nullptr) {
+        return; // stays unregistered (contactId -1): nothing to collide with
+    }
+    contactId = model->addBody(this, pieces.get(), fixed() ? 1 : 0);
+    if (contactId < 0) {
+        if (fault == BodyFault::None) {
+            fault = BodyFault::NotRegistered;
+        }
+        return;
+    }
+    model->setBodyTransform(contactId, &s.rotation, &s);
+}
+
+RigidBody::~RigidBody() = default;
+
+void RigidBody::integrate(float dt) {
+    const BodyState& c = *current;
+    BodyState& n = *next;
+    if (fixed()) {
+        n = c;
+        return;
+    }
+    // Momenta and position, world frame; position advances with the velocity the step starts
+    // from.
+    Vec3 d;
+    vec3Scale(&d, &force, dt);
+    vec3Add(&n.linearMomentum, &c.linearMomentum, &d);
+    vec3Scale(&d, &c.velocity, dt);
+    vec3Add(&n.position, &c.position, &d);
+    vec3Scale(&d, &torque, dt);
+    vec3Add(&n.angularMomentum, &c.angularMomentum, &d);
+
+    // dq/dt = 0.5 (0, omega) q with omega in the world frame, rad/s.
+    const Vec3& omega = c.angularVelocity;
+    const Vec3 v{c.orientation[1], c.orientation[2], c.orientation[3]};
+    const float w = c.orientation[0];
+    Vec3 wv;
+    Vec3 cross;
+    vec3Scale(&wv, &omega, w);
+    vec3Cross(&cross, &omega, &v);
+    const float derivative[4] = {-vec3Dot(&omega, &v), wv.x + cross.x, wv.y + cross.y,
+                                 wv.z + cross.z};
+    float length2 = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        n.orientation[i] = c.orientation[i] + (dt * derivative[i]) * 0.5f;
+        length2 += n.orientation[i] * n.orientation[i];
+    }
+    const float length = std::sqrt(length2);
+    for (float& q : n.orientation) {
+        q /= length;
+    }
+
+    deriveFrames(&n, &inverseInertia);
+    mat4TransformPoint(&n.angularVelocity, &n.inverseInertiaWorld, &n.angularMomentum);
+    // The linear velocity deliberately trails the momentum by one step.
+    vec3Scale(&n.velocity, &c.linearMomentum, inverseMass);
+
+    if (fault == BodyFault::None && !finite(n)) {
+        fault = BodyFault::NonFiniteState;
+    }
+}
+
+void RigidBody::swapStates() {
+    std::swap(next, current);
+}

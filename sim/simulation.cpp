@@ -1,0 +1,133 @@
+#include "sim/simulation.h"
+
+#include <cmath>
+#include <utility>
+
+Simulation::Simulation(std::unique_ptr<ContactModel> model)
+    : contactModel(model ? std::move(model) : std::make_unique<ContactModel>()) {
+    entries.reserve(100);
+}
+
+Simulation::~Simulation() {
+    // The model goes first: nothing is left holding a pointer to a body once bodies go.
+    contactModel.reset();
+    entries.clear();
+}
+
+void Simulation::applyForces(RigidBody* body) {
+    if (body->fixed()) {
+        body->force = Vec3{};
+        body->torque = Vec3{};
+        return;
+    }
+    // World frame: N and N m, from the accepted state's velocities.
+    const BodyState& s = *body->current;
+    Vec3 damping;
+    vec3Scale(&body->force, &gravity, body->mass);
+    vec3Scale(&damping, &s.velocity, linearDamping);
+    vec3SubFrom(&body->force, &damping);
+    vec3Scale(&body->torque, &s.angularVelocity, -angularDamping);
+}
+
+void Simulation::drawBody(Geometry* /*piece*/, const Mat4* /*rotation*/,
+                          const BodyState* /*state*/) {}
+
+void Simulation::addBody(std::unique_ptr<RigidBody> body) {
+    if (!body) {
+        return;
+    }
+    if (entries.size() == entries.capacity()) {
+        entries.reserve(entries.capacity() + 100);
+    }
+    BodyEntry entry;
+    entry.initialState = *body->current;
+    entry.body = std::move(body);
+    entries.push_back(std::move(entry));
+}
+
+void Simulation::advance(float interval) {
+    // A non-finite interval has no sub-steps to cut it into; such a frame only draws.
+    if (std::isfinite(interval)) {
+        if (!(maxStep > 0.0f) || !std::isfinite(maxStep)) {
+            // No usable step length: the whole interval is one sub-step rather than no end.
+            if (interval > 0.0f) {
+                subStep(interval);
+            }
+        } else {
+            while (interval > maxStep) {
+                const float rest = interval - maxStep;
+                if (rest == interval) {
+                    break; // maxStep is below the interval's precision: finish in one piece
+                }
+                subStep(maxStep);
+                interval = rest;
+            }
+            if (interval > 0.0f) {
+                subStep(interval);
+            }
+        }
+    }
+    for (const BodyEntry& e : entries) {
+        BodyState* s = e.body->current;
+        for (const auto& piece : *e.body->pieces) {
+            drawBody(piece.get(), &s->rotation, s);
+        }
+    }
+}
+
+void Simulation::subStep(float h) {
+    ++stats.subSteps;
+    // Times within the sub-step, s: accepted so far, and where the next tentative pass ends.
+    float reached = 0.0f;
+    float trial = h;
+    int passes = 0;
+    while (trial > reached) {
+        for (const BodyEntry& e : entries) {
+            applyForces(e.body.get());
+        }
+        const float dt = trial - reached;
+        for (const BodyEntry& e : entries) {
+            RigidBody* b = e.body.get();
+            b->integrate(dt);
+            contactModel->setBodyTransform(b->contactId, &b->next->rotation, b->next);
+        }
+        const int r = contactModel->detectContacts();
+        ++passes;
+        ++stats.passes;
+
+        if (r == DetectAccept) {
+            for (const BodyEntry& e : entries) {
+                e.body->swapStates();
+            }
+            reached = trial;
+            trial = h;
+        } else if (r == DetectIntersect) {
+            const float halved = (trial + reached) * 0.5f;
+            if (halved == trial || halved == reached) {
+                // Bisection has run out of float resolution; the accepted states stay.
+                ++stats.passBoundHits;
+                return;
+            }
+            trial = halved;
+            ++stats.halvings;
+        }
+        // Otherwise impulses changed the accepted states and the same interval is tried again.
+
+        if (trial > reached && passes >= PassLimit) {
+            // A tentative pass without interpenetration is taken as it stands.
+            if (r != DetectAccept && r != DetectIntersect) {
+                for (const BodyEntry& e : entries) {
+                    e.body->swapStates();
+                }
+            }
+            ++stats.passBoundHits;
+            return;
+        }
+    }
+}
+
+void Simulation::reset() {
+    for (BodyEntry& e : entries) {
+        *e.body->current = e.initialState;
+    }
+}

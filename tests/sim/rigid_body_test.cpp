@@ -1,0 +1,257 @@
+#include "sim/rigid_body.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "tests/sim/meshes.h"
+#include "tests/sim/scripted_model.h"
+
+namespace {
+
+void expectVec(const Vec3& v, float x, float y, float z, float tol = 1e-6f) {
+    EXPECT_NEAR(v.x, x, tol);
+    EXPECT_NEAR(v.y, y, tol);
+    EXPECT_NEAR(v.z, z, tol);
+}
+
+bool sameState(const BodyState& a, const BodyState& b) {
+    return std::memcmp(&a, &b, sizeof(BodyState)) == 0;
+}
+
+TEST(RigidBodyCreation, MovesPiecesToTheCentreOfMassAndRegisters) {
+    ScriptedModel model;
+    model.nextId = 7;
+    RigidBody body(&model, listOf(box({1.5f, 2.5f, 3.5f}, {2.5f, 3.5f, 4.5f})), 1);
+
+    EXPECT_FALSE(body.fixed());
+    EXPECT_EQ(body.fault, BodyFault::None);
+    expectVec(body.centreOfMass, 2, 3, 4, 1e-5f);
+    const BodyState& s = *body.current;
+    EXPECT_EQ(body.current, &body.stateB);
+    EXPECT_EQ(body.next, &body.stateA);
+    expectVec(s.position, 2, 3, 4, 1e-5f);
+    EXPECT_EQ(s.orientation[0], 1.0f);
+    expectVec(s.linearMomentum, 0, 0, 0);
+    expectVec(s.velocity, 0, 0, 0);
+    for (const Vec3& v : (*body.pieces)[0]->vertices) {
+        EXPECT_NEAR(std::fabs(v.x), 0.5f, 1e-5f);
+        EXPECT_NEAR(std::fabs(v.y), 0.5f, 1e-5f);
+        EXPECT_NEAR(std::fabs(v.z), 0.5f, 1e-5f);
+    }
+    // Planes follow the moved vertices.
+    for (const Triangle& t : (*body.pieces)[0]->triangles) {
+        EXPECT_NEAR(t.offset, -0.5f, 1e-5f);
+    }
+
+    ASSERT_EQ(model.registrations.size(), 1u);
+    EXPECT_EQ(model.registrations[0].body, &body);
+    EXPECT_EQ(model.registrations[0].pieces, body.pieces.get());
+    EXPECT_EQ(model.registrations[0].fixed, 0);
+    EXPECT_EQ(body.contactId, 7);
+    ASSERT_EQ(model.transforms.size(), 1u);
+    EXPECT_EQ(model.transforms[0].contactId, 7);
+    EXPECT_EQ(model.transforms[0].state, body.current);
+    EXPECT_EQ(model.transforms[0].rotation, &body.current->rotation);
+}
+
+TEST(RigidBodyCreation, InverseInertiaOfSmallTensorsIsTheIdentity) {
+    struct Case {
+        float side;
+        float expected;
+    };
+    for (const Case c : {Case{1.0f, 6.0f}, Case{0.1f, 1.0f}}) {
+        RigidBody body(nullptr, listOf(box({0, 0, 0}, {c.side, c.side, c.side})), 1);
+        for (int i : {0, 5, 10}) {
+            EXPECT_NEAR(body.inverseInertia[i], c.expected, 1e-4f) << c.side;
+            EXPECT_NEAR(body.current->inverseInertiaWorld[i], c.expected, 1e-4f) << c.side;
+        }
+    }
+}
+
+TEST(RigidBodyCreation, MassZeroMakesAnImmovableBody) {
+    ScriptedModel model;
+    RigidBody body(&model, listOf(box({0, 0, 0}, {1, 1, 1})), 0);
+    ASSERT_TRUE(body.fixed());
+    EXPECT_EQ(body.fault, BodyFault::None);
+    EXPECT_EQ(body.inverseMass, 0.0f);
+    EXPECT_EQ(model.registrations.at(0).fixed, 1);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(body.inertia[i], 0.0f) << i;
+        EXPECT_EQ(body.inverseInertia[i], 0.0f) << i;
+    }
+    EXPECT_EQ(body.inverseInertia[15], 1.0f);
+
+    const BodyState start = *body.current;
+    body.force = Vec3{0, 0, -100};
+    body.torque = Vec3{5, 0, 0};
+    for (int i = 0; i < 10; ++i) {
+        body.integrate(0.01f);
+        body.swapStates();
+    }
+    EXPECT_TRUE(sameState(*body.current, start));
+}
+
+TEST(RigidBodyCreation, FaultsInsteadOfNaN) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<GeometryList>()> pieces;
+        float mass;
+        BodyFault fault;
+    };
+    const Case cases[] = {
+        {"no pieces", [] { return std::make_unique<GeometryList>(); }, 1, BodyFault::NoVolume},
+        {"null list", [] { return std::unique_ptr<GeometryList>(); }, 1, BodyFault::NoVolume},
+        {"flat", [] { return listOf(flatSquare()); }, 1, BodyFault::NoVolume},
+        {"flat and fixed", [] { return listOf(flatSquare()); }, 0, BodyFault::NoVolume},
+        {"cancelling pieces",
+         [] {
+             return listOf(box({0, 0, 0}, {1, 1, 1}), box({0, 0, 0}, {1, 1, 1}, true));
+         },
+         1, BodyFault::NoVolume},
+        {"NaN vertex",
+         [] {
+             auto g = box({0, 0, 0}, {1, 1, 1});
+             g->vertices[2].x = NAN;
+             return listOf(std::move(g));
+         },
+         1, BodyFault::NoVolume},
+        {"dangling index",
+         [] {
+             auto g = box({0, 0, 0}, {1, 1, 1});
+             g->triangles[0].indices[0] = 99;
+             return listOf(std::move(g));
+         },
+         0, BodyFault::NoVolume},
+        {"NaN mass",
+         [] {
+             return listOf(box({0, 0, 0}, {1, 1, 1}));
+         },
+         NAN, BodyFault::NoVolume},
+        {"millimetre cube",
+         [] {
+             return listOf(box({0, 0, 0}, {1e-3f, 1e-3f, 1e-3f}));
+         },
+         1e-6f, BodyFault::None},
+    };
+    for (const Case& c : cases) {
+        ScriptedModel model;
+        RigidBody body(&model, c.pieces(), c.mass);
+        EXPECT_EQ(body.fault, c.fault) << c.name;
+        const BodyState& s = *body.current;
+        EXPECT_TRUE(std::isfinite(s.position.x) && std::isfinite(s.position.y) &&
+                    std::isfinite(s.position.z))
+            << c.name;
+        for (float e : s.inverseInertiaWorld.m) {
+            EXPECT_TRUE(std::isfinite(e)) << c.name;
+        }
+        // Still registered, so that table rows keep matching creation order.
+        EXPECT_EQ(model.registrations.size(), 1u) << c.name;
+    }
+}
+
+TEST(RigidBodyCreation, RefusedRegistrationIsRecorded) {
+    ScriptedModel model;
+    model.nextId = -1;
+    RigidBody body(&model, listOf(box({0, 0, 0}, {1, 1, 1})), 1);
+    EXPECT_EQ(body.fault, BodyFault::NotRegistered);
+    EXPECT_LT(body.contactId, 0);
+    EXPECT_TRUE(model.transforms.empty()) << "a refused body has no transform to set";
+}
+
+TEST(RigidBodyIntegration, MomentumLeadsVelocityByAStep) {
+    RigidBody body(nullptr, listOf(box({0, 0, 0}, {1, 1, 1})), 2);
+    const float dt = 0.1f;
+    const Vec3 start = body.current->position;
+    body.force = Vec3{4, 0, -2};
+
+    body.integrate(dt);
+    body.swapStates();
+    expectVec(body.current->linearMomentum, 0.4f, 0, -0.2f);
+    expectVec(body.current->velocity, 0, 0, 0);
+    expectVec(body.current->position, start.x, start.y, start.z);
+
+    body.integrate(dt);
+    body.swapStates();
+    expectVec(body.current->linearMomentum, 0.8f, 0, -0.4f);
+    expectVec(body.current->velocity, 0.2f, 0, -0.1f);
+    expectVec(body.current->position, start.x, start.y, start.z);
+
+    body.integrate(dt);
+    body.swapStates();
+    expectVec(body.current->velocity, 0.4f, 0, -0.2f);
+    expectVec(body.current->position, start.x + 0.02f, start.y, start.z - 0.01f);
+}
+
+TEST(RigidBodyIntegration, SpinAboutAPrincipalAxis) {
+    // Box 2x4x6 of mass 3: principal moments 13, 10, 5 about x, y, z.
+    RigidBody body(nullptr, listOf(box({0, 0, 0}, {2, 4, 6})), 3);
+    const float omega = 2.0f; // rad/s about z
+    const float dt = 0.01f;
+    body.current->angularMomentum = Vec3{0, 0, 5 * omega};
+    body.current->angularVelocity = Vec3{0, 0, omega};
+
+    const int steps = 150;
+    for (int i = 0; i < steps; ++i) {
+        body.integrate(dt);
+        body.swapStates();
+        const float* q = body.current->orientation;
+        EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0f, 1e-6f);
+    }
+    // Each normalised explicit step turns by exactly 2 atan(omega dt / 2).
+    const double angle = steps * 2.0 * std::atan(omega * dt / 2.0);
+    const BodyState& s = *body.current;
+    EXPECT_NEAR(s.orientation[0], std::cos(angle / 2), 1e-5);
+    EXPECT_NEAR(s.orientation[3], std::sin(angle / 2), 1e-5);
+    EXPECT_NEAR(s.rotation[1], std::sin(angle), 1e-5);
+    expectVec(s.angularVelocity, 0, 0, omega, 1e-5f);
+    // World inverse inertia R I^-1 R^T of the turned box.
+    const double c = std::cos(angle), sn = std::sin(angle);
+    EXPECT_NEAR(s.inverseInertiaWorld[0], c * c / 13 + sn * sn / 10, 1e-6);
+    EXPECT_NEAR(s.inverseInertiaWorld[5], sn * sn / 13 + c * c / 10, 1e-6);
+    EXPECT_NEAR(s.inverseInertiaWorld[1], c * sn * (1.0 / 13 - 1.0 / 10), 1e-6);
+    EXPECT_NEAR(s.inverseInertiaWorld[10], 1.0 / 5, 1e-6);
+    Mat4 product;
+    mat4Multiply(&product, &s.rotation, &s.rotationTranspose);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(product[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-5f) << i;
+    }
+}
+
+TEST(RigidBodyIntegration, NonFiniteResultIsRecorded) {
+    RigidBody body(nullptr, listOf(box({0, 0, 0}, {1, 1, 1})), 1);
+    body.force = Vec3{INFINITY, 0, 0};
+    body.integrate(0.01f);
+    EXPECT_EQ(body.fault, BodyFault::NonFiniteState);
+}
+
+TEST(RigidBodyStates, SwapTwiceRestoresBothPointers) {
+    RigidBody body(nullptr, listOf(box({0, 0, 0}, {1, 1, 1})), 1);
+    BodyState* next = body.next;
+    BodyState* current = body.current;
+    body.swapStates();
+    EXPECT_EQ(body.next, current);
+    EXPECT_EQ(body.current, next);
+    body.swapStates();
+    EXPECT_EQ(body.next, next);
+    EXPECT_EQ(body.current, current);
+}
+
+TEST(RigidBodyStates, BodyOwnsItsPieces) {
+    static int released = 0;
+    released = 0;
+    Geometry::releaseDisplayList = [](unsigned) { ++released; };
+    {
+        auto a = box({0, 0, 0}, {1, 1, 1});
+        auto b = box({2, 0, 0}, {3, 1, 1});
+        a->displayList = 1;
+        b->displayList = 2;
+        RigidBody body(nullptr, listOf(std::move(a), std::move(b)), 1);
+    }
+    Geometry::releaseDisplayList = nullptr;
+    EXPECT_EQ(released, 2);
+}
+
+} // namespace
