@@ -60,7 +60,8 @@ class OffscreenFrame {
         glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack->data());
         const std::size_t row = static_cast<std::size_t>(width_) * 4;
         for (int i = 0; i < height_; ++i) {
-            const auto from = readBack->begin() + static_cast<std::ptrdiff_t>((height_ - 1 - i) * row);
+            const auto from =
+                readBack->begin() + static_cast<std::ptrdiff_t>((height_ - 1 - i) * row);
             std::copy(from, from + static_cast<std::ptrdiff_t>(row),
                       fileOrder->begin() + static_cast<std::ptrdiff_t>(i * row));
         }
@@ -151,8 +152,8 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
     std::vector<std::uint8_t> fileOrder(bytes);
     OffscreenFrame frame(s.width, s.height);
     if (!frame.complete()) {
-        result.message = "Could not make an off-screen buffer of " + std::to_string(s.width) +
-                         "x" + std::to_string(s.height) + "; nothing exported";
+        result.message = "Could not make an off-screen buffer of " + std::to_string(s.width) + "x" +
+                         std::to_string(s.height) + "; nothing exported";
         return result;
     }
     if (pixmillInit() == 0) {

@@ -10,8 +10,8 @@ class Simulation;
 struct FrameExportSettings {
     int width = 640;
     int height = 480;
-    float tstart = 0.0f;    // s
-    float tend = 10.0f;     // s
+    float tstart = 0.0f;      // s
+    float tend = 10.0f;       // s
     float dTime = 0.0333333f; // s per frame
     std::string prefix = "animation";
     std::string where; // the image library's "output" location
@@ -19,9 +19,9 @@ struct FrameExportSettings {
 
 // Limits past which an export cannot be meant: buffers that do not fit and loops that would
 // run (nearly) forever, because t is a single-precision sum that stops growing eventually.
-inline constexpr int MaxExportSide = 16384;              // pixels
-inline constexpr long long MaxExportPixels = 1LL << 27;  // per frame (512 MiB of RGBA)
-inline constexpr long long MaxExportSteps = 1000000;     // warm-up steps, and frames
+inline constexpr int MaxExportSide = 16384;             // pixels
+inline constexpr long long MaxExportPixels = 1LL << 27; // per frame (512 MiB of RGBA)
+inline constexpr long long MaxExportSteps = 1000000;    // warm-up steps, and frames
 
 // How many steps of dTime the warm-up takes and how many frames follow, counted with the
 // export's own arithmetic.
@@ -35,9 +35,9 @@ std::string checkFrameExport(const FrameExportSettings& settings, FrameExportPla
 
 // Reported after every frame, once its file has been written or has failed.
 struct FrameExportProgress {
-    int frame = 0;     // number in the file name
-    float t = 0.0f;    // simulated seconds since the export began
-    int percent = 0;   // (t - tstart) * 100 / (tend - tstart), kept within 0..100
+    int frame = 0;   // number in the file name
+    float t = 0.0f;  // simulated seconds since the export began
+    int percent = 0; // (t - tstart) * 100 / (tend - tstart), kept within 0..100
     bool written = false;
 };
 using FrameExportCallback = std::function<void(const FrameExportProgress&)>;

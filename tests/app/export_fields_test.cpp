@@ -12,9 +12,17 @@ TEST(ExportFields, IntegersReadAsPercentD) {
         std::optional<int> value;
     };
     const Case cases[] = {
-        {"640", 640},    {"  \t640", 640}, {"640px", 640},     {"+5", 5},
-        {"-3", -3},      {"12.9", 12},     {"", std::nullopt}, {"   ", std::nullopt},
-        {"px640", std::nullopt}, {"+-1", std::nullopt}, {"99999999999", std::nullopt},
+        {"640", 640},
+        {"  \t640", 640},
+        {"640px", 640},
+        {"+5", 5},
+        {"-3", -3},
+        {"12.9", 12},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"px640", std::nullopt},
+        {"+-1", std::nullopt},
+        {"99999999999", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scanInt(c.text), c.value) << '"' << c.text << '"';
@@ -30,8 +38,8 @@ TEST(ExportFields, DecimalsReadAsPercentFWithAPointInAnyLocale) {
         std::optional<float> value;
     };
     const Case cases[] = {
-        {"0.0333333", 0.0333333f}, {" 2.5e1s", 25.0f}, {".5", 0.5f},   {"1,5", 1.0f},
-        {"+0.25", 0.25f},          {"-10", -10.0f},    {"10.", 10.0f}, {"abc", std::nullopt},
+        {"0.0333333", 0.0333333f}, {" 2.5e1s", 25.0f},     {".5", 0.5f},   {"1,5", 1.0f},
+        {"+0.25", 0.25f},          {"-10", -10.0f},        {"10.", 10.0f}, {"abc", std::nullopt},
         {"", std::nullopt},        {"1e50", std::nullopt},
     };
     for (const Case& c : cases) {
