@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 // jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace {
@@ -37,10 +38,15 @@ struct JpegReadState {
     std::longjmp(errors->jump, 1);
 }
 
-// Level -1 is a warning about corrupt data, which libjpeg papers over; higher levels trace.
+// Level -1 is a warning, higher levels trace. Most warnings are harmless (stray bytes between
+// markers), but for these libjpeg makes up the pixels it could not decode.
 void onMessage(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    if (level < 0 && errors->warning[0] == '\0')
+    int code = info->err->msg_code;
+    bool pixelsLost = code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER ||
+                      code == JWRN_MUST_RESYNC || code == JWRN_HUFF_BAD_CODE ||
+                      code == JWRN_ARITH_BAD_CODE;
+    if (level < 0 && pixelsLost && errors->warning[0] == '\0')
         info->err->format_message(info, errors->warning);
 }
 
