@@ -44,8 +44,7 @@ void onMessage(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
     int code = info->err->msg_code;
     bool pixelsLost = code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER ||
-                      code == JWRN_MUST_RESYNC || code == JWRN_HUFF_BAD_CODE ||
-                      code == JWRN_ARITH_BAD_CODE;
+                      code == JWRN_MUST_RESYNC || code == JWRN_HUFF_BAD_CODE;
     if (level < 0 && pixelsLost && errors->warning[0] == '\0')
         info->err->format_message(info, errors->warning);
 }
