@@ -38,3 +38,4 @@ target_link_libraries(kestrel PRIVATE kestrel_app_ui)
 # Redraws app/kestrel_icon.png; built only on request.
 add_executable(kestrel_draw_icon EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/draw_icon.cpp)
 target_link_libraries(kestrel_draw_icon PRIVATE Qt6::Gui)
+install(TARGETS kestrel RUNTIME DESTINATION bin)
