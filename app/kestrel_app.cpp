@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -33,6 +34,7 @@ void scheduleScreenshot(CMainDlg* window, const QString& file, double seconds, i
 CKestrelApp::CKestrelApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("kestrel");
     setApplicationVersion("1.0");
+    setWindowIcon(QIcon(":/kestrel/kestrel_icon.png"));
     // Qt adopts the user's locale; scene files and the export's numbers are read and written
     // with a decimal point whatever it says.
     std::setlocale(LC_NUMERIC, "C");
