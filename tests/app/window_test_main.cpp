@@ -19,6 +19,10 @@ class QtEnvironment : public testing::Environment {
         if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
             FAIL() << "window tests need a display: run them under xvfb-run";
         }
+        // LeakSanitizer stops every thread at exit to scan them; the software rasteriser's
+        // worker threads, still alive then, now and again crash its tracer. Rendering on the
+        // calling thread avoids that and costs these small windows nothing.
+        setenv("LP_NUM_THREADS", "0", 0);
         static QApplication* app = new QApplication(argcCopy, argvCopy);
         (void)app;
         std::setlocale(LC_NUMERIC, "C");
