@@ -10,6 +10,10 @@ class CKestrelApp : public QApplication {
   public:
     CKestrelApp(int& argc, char** argv);
 
+    // --help and --version need no display: they are answered, and the program ended, before
+    // the application object exists. Returns when neither was asked for.
+    static void answerWithoutWindow(int argc, char** argv);
+
     // Reads the command line, runs the main window until it is closed, and returns the exit
     // status: 0, or 2 for a command line that cannot be used.
     int InitInstance();
