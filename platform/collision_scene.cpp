@@ -9,13 +9,15 @@
 #include "platform/collision/kit_object.h"
 #include "platform/collision/mesh_check.h"
 #include "platform/collision/pair_query.h"
+#include "platform/collision/triangle_pairs.h"
 
 using kit::KitObject;
 using kit::PairRecord;
 using kit::PairStatus;
 
 CollisionScene::CollisionScene(bool broadPhase)
-    : broadPhase_(broadPhase ? std::make_unique<kit::BroadPhase>() : nullptr) {}
+    : broadPhase_(broadPhase ? std::make_unique<kit::BroadPhase>() : nullptr),
+      buffers_(std::make_unique<kit::SearchBuffers>()) {}
 
 CollisionScene::~CollisionScene() = default;
 
@@ -66,7 +68,8 @@ bool CollisionScene::Set_Transformation(int id, const double rotation[9],
     case KitObject::Move::Moved:
         if (broadPhase_) {
             broadPhase_->insert(object); // back after a non-finite transformation
-            broadPhase_->moved(object);
+            if (object->treeBoxMoved())
+                broadPhase_->moved(object);
         }
         return true;
     case KitObject::Move::Same:
@@ -127,7 +130,7 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
             ++stats_.reusedResults;
         } else {
             nextRecords_.push_back({key, first.version(), second.version(),
-                                    kit::measurePair(first, second, tolerance)});
+                                    kit::measurePair(first, second, tolerance, buffers_.get())});
             ++stats_.narrowPhaseRuns;
         }
         if (nextRecords_.back().result.status == PairStatus::Overlapping) {

@@ -14,6 +14,7 @@ namespace kit {
 class KitObject;
 class BroadPhase;
 struct PairRecord;
+struct SearchBuffers;
 } // namespace kit
 
 // One triangle mesh as the kit reads it: x, y, z per vertex, three vertex indices per triangle.
@@ -89,8 +90,9 @@ class CollisionScene {
 
     std::vector<std::unique_ptr<kit::KitObject>> objects_;
     std::unique_ptr<kit::BroadPhase> broadPhase_; // null with the broad phase off
-    std::vector<std::uint64_t> candidates_;       // pair keys of this query, sorted
-    std::vector<kit::PairRecord> records_;        // narrow-phase results by pair key, sorted
+    std::unique_ptr<kit::SearchBuffers> buffers_;
+    std::vector<std::uint64_t> candidates_; // pair keys of this query, sorted
+    std::vector<kit::PairRecord> records_;  // narrow-phase results by pair key, sorted
     std::vector<kit::PairRecord> nextRecords_;
     double lastTolerance_ = -1.0; // records_ hold results for this reach
     bool pairReuse_ = true;

@@ -10,9 +10,6 @@
 namespace kit {
 namespace {
 
-// Unit normals this close to (anti)parallel belong to faces lying in parallel planes.
-constexpr double kParallel = 1e-9;
-
 fcl::Vector3d faceNormal(const fcl::Vector3d t[3]) {
     return (t[1] - t[0]).cross(t[2] - t[0]).normalized();
 }
@@ -120,13 +117,12 @@ PairResult describePair(KitObject& first, KitObject& second,
             if (alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > kOverlapDepth)
                 return overlapping();
         }
-        if (alignment < -1.0 + kParallel) {
-            Polygon polygon = overTriangle(a, b);
-            if (!polygon.empty()) {
-                evidence.faces.push_back({std::move(polygon), nb, nb.dot(b[0])});
-                evidence.faceNormal -= na;
-                evidence.face = evidence.face ? evidence.face : &t;
-            }
+        if (t.facing) {
+            evidence.faces.push_back({t.over, nb, nb.dot(b[0])});
+            evidence.faceNormal -= na;
+            evidence.face = evidence.face ? evidence.face : &t;
+        } else if (alignment < -1.0 + kParallel) {
+            continue; // parallel faces side by side: their edges tell
         } else if (FeatureContact f = featureOnFace(a, b, gap); f.found) {
             evidence.addFeature(f, &t);
         }

@@ -43,6 +43,7 @@ KitObject::KitObject(int id, std::span<const MeshPiece> pieces, bool fixed, doub
     }
     boxCentre_ = 0.5 * (lo + hi);
     boxHalf_ = 0.5 * (hi - lo);
+    treeMargin_ = 0.1 * boxHalf_.maxCoeff() + boxEnlargement;
     object_.setUserData(this);
     object_.setTransform(fcl::Transform3d::Identity());
     updateWorldBox();
@@ -77,7 +78,12 @@ void KitObject::updateWorldBox() {
     const fcl::Transform3d& tf = object_.getTransform();
     fcl::Vector3d centre = tf * boxCentre_;
     fcl::Vector3d half = tf.linear().cwiseAbs() * boxHalf_ + fcl::Vector3d::Constant(enlargement_);
-    object_.setWorldBox(fcl::AABBd(centre - half, centre + half));
+    worldBox_ = fcl::AABBd(centre - half, centre + half);
+    treeBoxMoved_ = !object_.getAABB().contain(worldBox_);
+    if (treeBoxMoved_) {
+        fcl::Vector3d margin = fcl::Vector3d::Constant(treeMargin_);
+        object_.setWorldBox(fcl::AABBd(worldBox_.min_ - margin, worldBox_.max_ + margin));
+    }
 }
 
 int KitObject::pieceOfTriangle(int triangle) const {
@@ -103,17 +109,29 @@ void KitObject::worldTriangle(int triangle, fcl::Vector3d corners[3]) {
         corners[k] = world[t[k]];
 }
 
-const std::vector<fcl::AABBd>& KitObject::triangleBoxes() {
-    if (triangleBoxesVersion_ != version_) {
-        const std::vector<fcl::Vector3d>& world = worldVertices();
-        triangleBoxes_.resize(model_->num_tris);
-        for (int i = 0; i < model_->num_tris; ++i) {
-            const fcl::Triangle& t = model_->tri_indices[i];
-            triangleBoxes_[i] = fcl::AABBd(world[t[0]], world[t[1]], world[t[2]]);
-        }
-        triangleBoxesVersion_ = version_;
+void KitObject::updateTriangles() {
+    if (trianglesVersion_ == version_)
+        return;
+    const std::vector<fcl::Vector3d>& world = worldVertices();
+    triangleBoxes_.resize(model_->num_tris);
+    triangleNormals_.resize(model_->num_tris);
+    for (int i = 0; i < model_->num_tris; ++i) {
+        const fcl::Triangle& t = model_->tri_indices[i];
+        const fcl::Vector3d &a = world[t[0]], &b = world[t[1]], &c = world[t[2]];
+        triangleBoxes_[i] = fcl::AABBd(a, b, c);
+        triangleNormals_[i] = (b - a).cross(c - a).normalized(); // zero without area
     }
+    trianglesVersion_ = version_;
+}
+
+const std::vector<fcl::AABBd>& KitObject::triangleBoxes() {
+    updateTriangles();
     return triangleBoxes_;
+}
+
+const std::vector<fcl::Vector3d>& KitObject::triangleNormals() {
+    updateTriangles();
+    return triangleNormals_;
 }
 
 fcl::Vector3d KitObject::toObject(const fcl::Vector3d& world) const {

@@ -30,9 +30,10 @@ PairResult nearPair(const KitObject& first, const KitObject& second, double dist
     return out;
 }
 
-PairResult measurePair(KitObject& first, KitObject& second, double tolerance) {
+PairResult measurePair(KitObject& first, KitObject& second, double tolerance,
+                       SearchBuffers* buffers) {
     // Looking no farther than the tolerance keeps far pairs cheap.
-    std::vector<TrianglePair> nearest = nearestTriangles(first, second, tolerance);
+    const std::vector<TrianglePair>& nearest = nearestTriangles(first, second, tolerance, buffers);
     if (nearest.empty())
         return {};
     return describePair(first, second, nearest);

@@ -3,14 +3,9 @@
 #include <cstdint>
 
 #include "platform/collision/kit_object.h"
+#include "platform/collision/narrow_limits.h"
 
 namespace kit {
-
-// Below this a distance is as good as zero: the nearest points no longer give a direction,
-// and the pair is examined as touching.
-constexpr double kTouchingGap = 1e-9;
-// Triangles crossing deeper than this make the objects overlap; shallower is touching.
-constexpr double kOverlapDepth = 1e-6;
 
 enum class PairStatus : std::uint8_t { Apart, Near, Overlapping };
 
@@ -34,8 +29,11 @@ struct PairRecord {
     PairResult result;
 };
 
+struct SearchBuffers;
+
 // Measures a pair, looking no farther than `tolerance`.
-PairResult measurePair(KitObject& first, KitObject& second, double tolerance);
+PairResult measurePair(KitObject& first, KitObject& second, double tolerance,
+                       SearchBuffers* buffers);
 
 // A pair within the tolerance, from a world point on each object and the world normal.
 PairResult nearPair(const KitObject& first, const KitObject& second, double distance,

@@ -4,7 +4,7 @@ namespace kit {
 
 Polygon clipBelow(const Polygon& polygon, const fcl::Vector3d& along, double limit) {
     Polygon out;
-    for (std::size_t k = 0; k < polygon.size(); ++k) {
+    for (int k = 0; k < polygon.size(); ++k) {
         const fcl::Vector3d& p = polygon[k];
         const fcl::Vector3d& q = polygon[(k + 1) % polygon.size()];
         double sp = limit - along.dot(p), sq = limit - along.dot(q); // >= 0: kept
@@ -21,7 +21,7 @@ Polygon overTriangle(const fcl::Vector3d a[3], const fcl::Vector3d b[3]) {
     if (nb.norm() == 0.0)
         return {};
     nb.normalize();
-    Polygon polygon(a, a + 3);
+    Polygon polygon(a, 3);
     for (int i = 0; i < 3 && !polygon.empty(); ++i) {
         // Outward across the edge from b[i] to b[i + 1], within b's plane.
         fcl::Vector3d outward = (b[(i + 1) % 3] - b[i]).cross(nb).normalized();
@@ -35,7 +35,7 @@ PolygonShape shapeOf(const Polygon& polygon) {
     if (polygon.empty())
         return shape;
     fcl::Vector3d weighted = fcl::Vector3d::Zero(), corners = fcl::Vector3d::Zero();
-    for (std::size_t k = 0; k < polygon.size(); ++k) {
+    for (int k = 0; k < polygon.size(); ++k) {
         const fcl::Vector3d& p = polygon[k];
         const fcl::Vector3d& q = polygon[(k + 1) % polygon.size()];
         corners += p;

@@ -1,13 +1,39 @@
 #pragma once
 
-#include <vector>
+#include <array>
 
 #include <fcl/common/types.h>
 
 namespace kit {
 
-// A convex polygon, corners in order.
-using Polygon = std::vector<fcl::Vector3d>;
+// A convex polygon, corners in order. Only ever a triangle cut by up to four planes, each
+// cut adding at most one corner, so its corners fit in place: no allocation on the kit's
+// hottest path. Rounding can make a nearly degenerate polygon gain a corner more per cut; the
+// room to spare takes that, and corners beyond it (never seen) would be dropped, not written
+// past the end.
+class Polygon {
+  public:
+    static constexpr int kMaxCorners = 12;
+
+    Polygon() = default;
+    Polygon(const fcl::Vector3d* corners, int count) {
+        for (int i = 0; i < count; ++i)
+            push_back(corners[i]);
+    }
+    void push_back(const fcl::Vector3d& p) {
+        if (count_ < kMaxCorners)
+            corners_[count_++] = p;
+    }
+    int size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const fcl::Vector3d& operator[](int i) const { return corners_[i]; }
+    const fcl::Vector3d* begin() const { return corners_.data(); }
+    const fcl::Vector3d* end() const { return corners_.data() + count_; }
+
+  private:
+    std::array<fcl::Vector3d, kMaxCorners> corners_;
+    int count_ = 0;
+};
 
 // The part of triangle a that lies over triangle b: a clipped by the planes through b's edges
 // perpendicular to b. For triangles in one plane it is what they have in common.

@@ -5,12 +5,10 @@
 #include <fcl/common/types.h>
 
 #include "platform/collision/kit_object.h"
+#include "platform/collision/narrow_limits.h"
+#include "platform/collision/polygon_clip.h"
 
 namespace kit {
-
-// Distances closer than this to the smallest count as equal to it: faces lying parallel, or
-// an edge parallel to a face, are nearest all along.
-constexpr double kEven = 1e-6;
 
 // Two triangles, one of each object, their distance and the nearest points (world).
 struct TrianglePair {
@@ -19,15 +17,32 @@ struct TrianglePair {
     double distance;
     fcl::Vector3d onFirst;
     fcl::Vector3d onSecond;
+    bool facing;  // parallel faces turned towards each other, one partly over the other
+    Polygon over; // when facing: the part of the first's triangle over the second's
 };
 
-// The triangle pairs nearest to each other, all of them within kEven of the smallest
-// distance, when that is at most `reach`; none otherwise. Small meshes are scanned pair by
-// pair with the triangles' boxes; larger ones go through FCL's bounding-volume trees.
-std::vector<TrianglePair> nearestTriangles(KitObject& first, KitObject& second, double reach);
+// Storage the search reuses from one pair to the next, so that it allocates nothing once warm.
+struct SearchBuffers {
+    struct Candidate {
+        double boxDistance2;
+        int a, b;
+    };
+    std::vector<int> nearFirst, nearSecond;
+    std::vector<Candidate> facing, other;
+    std::vector<TrianglePair> pairs;
+};
 
-// Below this product of the two triangle counts the plain scan is the faster; exposed so
-// that tests can send small meshes through the trees.
+// The triangle pairs that show how the two objects are nearest, when they come within
+// `reach`; none otherwise. Where faces lie parallel and nearest, those face pairs (within
+// kEven of their distance); else every pair within kEven of the smallest distance. Small
+// meshes are scanned pair by pair with the triangles' boxes; larger ones go through FCL's
+// bounding-volume trees. Both give the same pairs, in the order of the triangles. The result
+// lives in the buffers until the next search.
+const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
+                                                  SearchBuffers* buffers);
+
+// Up to this product of the two triangle counts the scan is used; exposed so that tests can
+// send small meshes through the trees.
 extern long long scanLimit;
 
 } // namespace kit

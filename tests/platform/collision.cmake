@@ -5,5 +5,6 @@ kestrel_add_test(collision_test
     ${CMAKE_CURRENT_LIST_DIR}/collision_scene_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collision_fcl_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collision_reuse_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collision_paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing_test.cpp
   LIBS kestrel_collision fcl)

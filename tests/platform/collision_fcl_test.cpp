@@ -2,6 +2,8 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include <fcl/geometry/bvh/BVH_model.h>
@@ -11,6 +13,7 @@
 #include <fcl/narrowphase/distance.h>
 #include <gtest/gtest.h>
 
+#include "platform/collision/triangle_pairs.h"
 #include "platform/collision_scene.h"
 #include "tests/platform/kit_meshes.h"
 
@@ -81,11 +84,23 @@ int pieceOf(const std::vector<KitMesh>& pieces, int triangle) {
     return piece;
 }
 
-class AgainstFcl : public testing::TestWithParam<bool> {};
+// (pieced object first, search the trees even for these small meshes)
+class AgainstFcl : public testing::TestWithParam<std::tuple<bool, bool>> {
+  protected:
+    void SetUp() override {
+        oldLimit_ = kit::scanLimit;
+        if (std::get<1>(GetParam()))
+            kit::scanLimit = 0;
+    }
+    void TearDown() override { kit::scanLimit = oldLimit_; }
+
+  private:
+    long long oldLimit_ = 0;
+};
 
 // Random placements of both objects, within a reach of 0.3 about half of the time.
 TEST_P(AgainstFcl, DistancePointsNormalAndPieceAgree) {
-    const bool piecedFirst = GetParam();
+    const bool piecedFirst = std::get<0>(GetParam());
     const double tolerance = 0.3;
     Bodies bodies;
     const std::vector<KitMesh>& firstMeshes = piecedFirst ? bodies.many : bodies.one;
@@ -156,8 +171,11 @@ TEST_P(AgainstFcl, DistancePointsNormalAndPieceAgree) {
     EXPECT_GT(overlapping, 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Order, AgainstFcl, testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "PiecedFirst" : "PiecedSecond");
-});
+INSTANTIATE_TEST_SUITE_P(OrderAndSearch, AgainstFcl,
+                         testing::Combine(testing::Bool(), testing::Bool()), [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "PiecedFirst"
+                                                                        : "PiecedSecond") +
+                                    (std::get<1>(info.param) ? "Trees" : "Scan");
+                         });
 
 } // namespace

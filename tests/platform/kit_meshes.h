@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/collision_scene.h"
@@ -27,6 +28,42 @@ inline KitMesh boxMesh(double hx, double hy, double hz, double cx = 0, double cy
     }
     m.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                    2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    return m;
+}
+
+// The same box with each face cut into cells x cells squares of two triangles each.
+inline KitMesh gridBoxMesh(double hx, double hy, double hz, int cells, double cx = 0, double cy = 0,
+                           double cz = 0) {
+    KitMesh m;
+    const double half[3] = {hx, hy, hz}, centre[3] = {cx, cy, cz};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = -1; side <= 1; side += 2) {
+            // u, v span the face; the corners go counter-clockwise seen from outside.
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            if (side < 0)
+                std::swap(u, v);
+            int base = static_cast<int>(m.vertices.size() / 3);
+            for (int i = 0; i <= cells; ++i) {
+                for (int j = 0; j <= cells; ++j) {
+                    double p[3];
+                    p[axis] = side * half[axis];
+                    p[u] = half[u] * (2.0 * i / cells - 1);
+                    p[v] = half[v] * (2.0 * j / cells - 1);
+                    for (int k = 0; k < 3; ++k)
+                        m.vertices.push_back(centre[k] + p[k]);
+                }
+            }
+            auto at = [&](int i, int j) { return base + i * (cells + 1) + j; };
+            for (int i = 0; i < cells; ++i) {
+                for (int j = 0; j < cells; ++j) {
+                    m.triangles.insert(m.triangles.end(),
+                                       {at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+                    m.triangles.insert(m.triangles.end(),
+                                       {at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+                }
+            }
+        }
+    }
     return m;
 }
 
