@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "sim/swift_contact_model.h"
-
 namespace {
 
 std::unique_ptr<Geometry> box(Vec3 lo, Vec3 hi) {
@@ -41,8 +39,10 @@ std::unique_ptr<Geometry> unitCube(Vec3 centre) {
                Vec3{centre.x + 0.5f, centre.y + 0.5f, centre.z + 0.5f});
 }
 
-std::unique_ptr<Simulation> cubePile(int count, float floorSide) {
-    auto model = std::make_unique<SwiftContactModel>();
+std::unique_ptr<Simulation> cubePile(int count, float floorSide,
+                                     std::unique_ptr<SwiftContactModel> model) {
+    if (!model)
+        model = std::make_unique<SwiftContactModel>();
     model->defaultFriction = 0.5f;
     model->defaultRestitution = 0.5f;
     auto sim = std::make_unique<Simulation>(std::move(model));

@@ -13,8 +13,8 @@
 
 namespace kit {
 
-// OBBRSS is the bounding volume FCL can both measure distance and test overlap with without
-// rebuilding the model on every call.
+// OBBRSS is the bounding volume whose trees FCL searches for distances between meshes without
+// rebuilding the models on every call.
 using MeshModel = fcl::BVHModel<fcl::OBBRSSd>;
 
 // FCL's object with a world box we set ourselves: setTransform leaves FCL's box where it was,
@@ -62,6 +62,7 @@ class KitObject {
 
   private:
     void updateWorldBox();
+    void updateTriangles();
     const std::vector<fcl::Vector3d>& worldVertices();
 
     int id_;
@@ -81,7 +82,6 @@ class KitObject {
     BoxedObject object_;
     std::vector<fcl::Vector3d> worldVertices_;
     std::uint64_t worldVerticesVersion_ = ~std::uint64_t{0};
-    void updateTriangles();
     std::vector<fcl::AABBd> triangleBoxes_;
     std::vector<fcl::Vector3d> triangleNormals_;
     std::uint64_t trianglesVersion_ = ~std::uint64_t{0};

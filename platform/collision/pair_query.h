@@ -12,7 +12,7 @@ enum class PairStatus : std::uint8_t { Apart, Near, Overlapping };
 // One pair's narrow-phase answer, for the pair (first, second) with first's id the smaller.
 struct PairResult {
     PairStatus status = PairStatus::Apart;
-    bool touching = false; // Near at distance 0, found from the contacts of touching faces
+    bool touching = false; // Near at distance 0: touching, not overlapping
     double distance = 0.0;
     double pointFirst[3] = {0, 0, 0};  // first's coordinates
     double pointSecond[3] = {0, 0, 0}; // second's coordinates

@@ -310,6 +310,26 @@ TEST_F(KitScene, NonFiniteTransformationTakesTheObjectOutUntilFiniteAgain) {
     EXPECT_FALSE(scene.Set_Transformation(5, bad.rotation, bad.translation)); // unknown id
 }
 
+// Files may hold faces without area; they must neither crash the kit nor spoil the answer.
+TEST_F(KitScene, TrianglesWithoutAreaAreHarmless) {
+    addFloor();
+    KitMesh odd = boxMesh(0.5, 0.5, 0.5);
+    odd.triangles.insert(odd.triangles.end(), {0, 0, 1, 0, 1, 1, 2, 2, 2});
+    int id = -1;
+    ASSERT_TRUE(scene.Add_Object(odd.piece(), &id, false, kTolerance));
+    for (double z : {0.5005, 0.5}) {
+        set(id, placement(1, 2, z));
+        KitQuery q = runQuery(scene, kTolerance);
+        ASSERT_FALSE(q.overlapping) << z;
+        ASSERT_EQ(q.pairs.size(), 1u) << z;
+        EXPECT_NEAR(q.pairs[0].distance, z - 0.5, 1e-12);
+        EXPECT_NEAR(q.pairs[0].normal[2], -1.0, 1e-12);
+        EXPECT_NEAR(q.pairs[0].pointSecond[2], -0.5, 1e-12);
+    }
+    set(id, placement(1, 2, 0.49));
+    EXPECT_TRUE(runQuery(scene, kTolerance).overlapping);
+}
+
 TEST_F(KitScene, PiecedObjectReportsTheNearPiece) {
     addFloor();
     KitMesh left = boxMesh(0.5, 0.5, 0.5, -1, 0, 0), right = boxMesh(0.5, 0.5, 0.5, 1, 0, 1);
