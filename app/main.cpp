@@ -1,0 +1,7 @@
+#include "app/kestrel_app.h"
+
+int main(int argc, char** argv) {
+    CKestrelApp::answerWithoutWindow(argc, argv);
+    CKestrelApp app(argc, argv);
+    return app.InitInstance();
+}
