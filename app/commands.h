@@ -1,0 +1,23 @@
+#pragma once
+
+// Command numbers of the main window. They are the identities of the menu actions (stored as
+// each QAction's data), so a command means the same whichever menu or popup it comes from.
+namespace Command {
+inline constexpr int About = 16; // "&About Kestrel..."
+inline constexpr int Exit = 32771;
+inline constexpr int MenuGo = 32772;   // menu bar Simulation > Go
+inline constexpr int MenuStop = 32773; // menu bar Simulation > Stop
+inline constexpr int Reset = 32775;
+inline constexpr int OglInfo = 32776;
+inline constexpr int SaveFrames = 32777;
+inline constexpr int Rotate = 32781;
+inline constexpr int Pan = 32782;
+inline constexpr int Zoom = 32783;
+inline constexpr int Stop = 32784; // popup Stop
+inline constexpr int Go = 32785;   // popup Go
+inline constexpr int StatusBar = 32790;
+inline constexpr int Open = 57601;
+} // namespace Command
+
+// Identity of the window timer that drives a running simulation.
+inline constexpr int SimulationTimerId = 32786;

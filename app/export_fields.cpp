@@ -1,0 +1,86 @@
+#include "app/export_fields.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace {
+
+// The blanks "%d" and "%f" skip, as the C locale knows them.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Start of the number: blanks skipped, and a '+' dropped, which from_chars does not take.
+// Empty when a second sign follows the '+'.
+std::string_view numberStart(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) {
+        ++i;
+    }
+    text.remove_prefix(i);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+            return {};
+        }
+    }
+    return text;
+}
+
+template <typename T> std::optional<T> scan(std::string_view text) {
+    text = numberStart(text);
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{}) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<int> scanInt(std::string_view text) {
+    return scan<int>(text);
+}
+
+std::optional<float> scanFloat(std::string_view text) {
+    return scan<float>(text);
+}
+
+ExportFields readExportFields(const ExportFieldTexts& texts) {
+    ExportFields fields;
+    const auto width = scanInt(texts.width);
+    const auto height = scanInt(texts.height);
+    const auto tstart = scanFloat(texts.tstart);
+    const auto dTime = scanFloat(texts.dTime);
+    const auto tend = scanFloat(texts.tend);
+    const struct {
+        bool ok;
+        const char* message;
+    } checks[] = {
+        {width.has_value(), "Width must be a whole number of pixels"},
+        {height.has_value(), "Height must be a whole number of pixels"},
+        {tstart.has_value(), "tstart must be a number of seconds"},
+        {tend.has_value(), "tend must be a number of seconds"},
+        {dTime.has_value(), "dTime must be a number of seconds"},
+    };
+    for (const auto& check : checks) {
+        if (!check.ok) {
+            fields.message = check.message;
+            return fields;
+        }
+    }
+    FrameExportSettings settings;
+    settings.width = *width;
+    settings.height = *height;
+    settings.tstart = *tstart;
+    settings.tend = *tend;
+    settings.dTime = *dTime;
+    settings.prefix = texts.prefix;
+    settings.where = texts.where;
+    fields.message = checkFrameExport(settings);
+    if (fields.message.empty()) {
+        fields.settings = settings;
+    }
+    return fields;
+}

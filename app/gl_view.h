@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWindow>
+
+class QKeyEvent;
+
+// The main window's OpenGL view: a native window whose surface the main window's GlContext
+// draws into, embedded under the menu bar. It decides nothing itself; it turns the window
+// system's events into the main window's paint, size, mouse and key handling.
+class CGlView : public QWindow {
+    Q_OBJECT
+
+  public:
+    CGlView();
+
+  signals:
+    // The view must be drawn: it was uncovered, shown, or invalidated with requestUpdate().
+    void paintNeeded();
+    // New client size in device-independent pixels.
+    void resized(int width, int height);
+    void mousePressed(Qt::MouseButton button, QPoint position, QPoint globalPosition);
+    // The pointer moved; `buttons` says which buttons are held.
+    void mouseMoved(Qt::MouseButtons buttons, QPoint position);
+    // Keys reach the embedded window, not the dialog around it.
+    void keyPressed(QKeyEvent* event);
+
+  protected:
+    bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};

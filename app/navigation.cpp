@@ -1,0 +1,69 @@
+#include "app/navigation.h"
+
+#include <cmath>
+
+namespace {
+
+// Zoom scales the eye distance by 1 - dx / width: a full width to the right reaches the origin.
+void zoom(ViewNavigation* view, int x, int y) {
+    const int dx = x - view->lastMouseX;
+    const float z = view->viewTranslation.z;
+    view->viewTranslation.z = z + dx * z / static_cast<float>(-view->viewWidth);
+    view->lastMouseX = x;
+    view->lastMouseY = y;
+}
+
+// Pan moves the scene with the pointer by an amount proportional to the eye distance, so a
+// drag over the whole client width moves it by that distance.
+void pan(ViewNavigation* view, int x, int y) {
+    const int dx = x - view->lastMouseX;
+    const int dy = y - view->lastMouseY;
+    const float z = view->viewTranslation.z;
+    view->viewTranslation.x += dx * z / static_cast<float>(-view->viewWidth);
+    view->viewTranslation.y += dy * z / static_cast<float>(view->viewHeight);
+    view->lastMouseX = x;
+    view->lastMouseY = y;
+}
+
+// Rotate recomputes the turn from the press position on every move, so a drag that comes back
+// to where it started restores the view. Half a degree per pixel about an eye-space axis at
+// right angles to the drag; the new turn acts after the rotation at the press.
+void rotate(ViewNavigation* view, int x, int y) {
+    const int dx = x - view->lastMouseX;
+    const int dy = y - view->lastMouseY;
+    const float length = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+    if (length == 0.0f) {
+        view->viewRotation = view->pressRotation;
+        return;
+    }
+    Mat4 turn;
+    mat4Rotation(&turn, dy / length, dx / length, 0.0f, 0.5f * length);
+    mat4Multiply(&view->viewRotation, &turn, &view->pressRotation);
+}
+
+} // namespace
+
+void navigationPress(ViewNavigation* view, int x, int y) {
+    view->pressRotation = view->viewRotation;
+    view->lastMouseX = x;
+    view->lastMouseY = y;
+}
+
+bool navigationDrag(ViewNavigation* view, int x, int y) {
+    if (view->viewWidth <= 0 || view->viewHeight <= 0) {
+        return false;
+    }
+    switch (view->navigationMode) {
+    case NavigateZoom:
+        zoom(view, x, y);
+        return true;
+    case NavigatePan:
+        pan(view, x, y);
+        return true;
+    case NavigateRotate:
+        rotate(view, x, y);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+
+#include "app/export_fields.h"
+
+class GlContext;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class SceneSimulation;
+
+// Save Frames: writes an interval of the main window's running simulation as numbered images,
+// continuing from its present state, in its context and with its view. OK runs one export and
+// leaves the dialog open with the outcome in the status text.
+class CSaveFramesDlg : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Control identities, as the dialog's layout numbers them.
+    enum Control {
+        OkButton = 1,
+        CancelButton = 2,
+        WidthEdit = 1001,
+        HeightEdit = 1002,
+        TstartEdit = 1003,
+        TendEdit = 1004,
+        PrefixEdit = 1005,
+        DTimeEdit = 1006,
+        ProgressBar = 1007,
+        StatusText = 1008,
+        WhereEdit = 1009,
+    };
+
+    // Neither the simulation nor the context is owned.
+    CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext, QWidget* parent = nullptr);
+
+    QWidget* control(Control id) const;
+    QString statusText() const;
+    int progress() const;
+
+  signals:
+    // Between these two the export alone may touch the simulation and the context.
+    void exportStarted();
+    // `advanced`: simulated seconds the simulation moved on.
+    void exportFinished(float advanced);
+    // Every text the status line shows, as it shows it.
+    void statusShown(const QString& text);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+  private:
+    void onOk();
+    void showStatus(const std::string& text);
+    QLineEdit* addField(int row, const char* label, const char* text);
+
+    QLineEdit* whereEdit;
+    QLabel* statusLabel;
+    QProgressBar* progressBar;
+    QPushButton* cancelButton;
+    QPushButton* okButton;
+    QLineEdit* dTimeEdit;
+    QLineEdit* widthEdit;
+    QLineEdit* tstartEdit;
+    QLineEdit* tendEdit;
+    QLineEdit* prefixEdit;
+    QLineEdit* heightEdit;
+    SceneSimulation* simulation;
+    GlContext* glContext;
+    bool running = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+// What the status bar under the view reports.
+struct StatusValues {
+    double simulatedTime = 0.0; // s since the scene was loaded or reset
+    bool running = false;
+    std::optional<double> realTimeFactor; // simulated per wall-clock second, when known
+    int bodies = 0;
+    long long passBoundHits = 0; // sub-steps that ended at the pass bound
+    bool loaded = false;         // false: no scene
+};
+
+std::string statusLine(const StatusValues& values);
+
+// Simulated seconds per wall-clock second over the last `window` wall seconds of frames.
+class RealTimeMeter {
+  public:
+    explicit RealTimeMeter(double window = 1.0) : window_(window) {}
+
+    // A frame at wall-clock time `wallSeconds` advanced the simulation by `step` seconds.
+    void record(double wallSeconds, double step);
+    void clear() { frames_.clear(); }
+    // Nothing until two frames some time apart were recorded.
+    std::optional<double> factor() const;
+
+  private:
+    struct Frame {
+        double wall;
+        double step;
+    };
+    double window_;
+    std::deque<Frame> frames_;
+};

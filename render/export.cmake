@@ -1,0 +1,9 @@
+# The frame export loop, shared by the window's Save Frames dialog and the command-line tool.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+
+add_library(kestrel_frame_export STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/frame_export.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_export_check.cpp)
+target_include_directories(kestrel_frame_export PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kestrel_frame_export PUBLIC kestrel_sim PRIVATE kestrel_pixmill PkgConfig::EPOXY)

@@ -1,0 +1,190 @@
+#include "render/frame_export.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/pixmill.h"
+#include "sim/simulation.h"
+
+namespace {
+
+// A framebuffer object of the export size with colour and depth, so that every pixel of a frame
+// is drawn whatever the size of the window the context belongs to. Restores the binding and
+// viewport it found when it goes.
+class OffscreenFrame {
+  public:
+    OffscreenFrame(int width, int height) : width_(width), height_(height) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldDraw_);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead_);
+        glGetIntegerv(GL_VIEWPORT, oldViewport_);
+        glGenFramebuffers(1, &framebuffer_);
+        glGenRenderbuffers(2, renderbuffers_);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  renderbuffers_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  renderbuffers_[1]);
+        complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bind();
+    }
+    ~OffscreenFrame() {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(oldDraw_));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead_));
+        glViewport(oldViewport_[0], oldViewport_[1], oldViewport_[2], oldViewport_[3]);
+        glDeleteRenderbuffers(2, renderbuffers_);
+        glDeleteFramebuffers(1, &framebuffer_);
+    }
+    OffscreenFrame(const OffscreenFrame&) = delete;
+    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+
+    bool complete() const { return complete_; }
+
+    // Binding and viewport are context state that event processing between frames could
+    // change, so every frame sets them again.
+    void bind() const {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glViewport(0, 0, width_, height_);
+    }
+
+    // The picture in file order: the top row first.
+    void read(std::vector<std::uint8_t>* readBack, std::vector<std::uint8_t>* fileOrder) const {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack->data());
+        const std::size_t row = static_cast<std::size_t>(width_) * 4;
+        for (int i = 0; i < height_; ++i) {
+            const auto from =
+                readBack->begin() + static_cast<std::ptrdiff_t>((height_ - 1 - i) * row);
+            std::copy(from, from + static_cast<std::ptrdiff_t>(row),
+                      fileOrder->begin() + static_cast<std::ptrdiff_t>(i * row));
+        }
+    }
+
+  private:
+    int width_;
+    int height_;
+    GLint oldDraw_ = 0;
+    GLint oldRead_ = 0;
+    GLint oldViewport_[4] = {0, 0, 0, 0};
+    GLuint framebuffer_ = 0;
+    GLuint renderbuffers_[2] = {0, 0};
+    bool complete_ = false;
+};
+
+// Whether this renderer can give a framebuffer of the size, and if not, why.
+std::string checkRendererLimits(int width, int height) {
+    if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) {
+        return "This OpenGL renderer has no off-screen framebuffers; nothing exported";
+    }
+    GLint maxSize = 0;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    const int limit = std::min(maxSize, std::min(maxViewport[0], maxViewport[1]));
+    if (width > limit || height > limit) {
+        return "Width and Height must be at most " + std::to_string(limit) +
+               " on this renderer; nothing exported";
+    }
+    return {};
+}
+
+// Errors of one frame's drawing must not be taken for errors of the next. Bounded, since a
+// lost context may keep reporting.
+void clearGlErrors() {
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+int percentOf(float t, const FrameExportSettings& s) {
+    const float percent = (t - s.tstart) * 100 / (s.tend - s.tstart);
+    if (!(percent > 0.0f)) {
+        return 0;
+    }
+    return percent >= 100.0f ? 100 : static_cast<int>(percent);
+}
+
+// One frame through the image library, in the library's order of calls. True when the file
+// was written.
+bool writeFrame(const std::string& name, const FrameExportSettings& s,
+                const std::vector<std::uint8_t>& pixels) {
+    const int image = pixmillNew(name.c_str(), 0, 1);
+    if (image == 0) {
+        return false;
+    }
+    int width = s.width;
+    int height = s.height;
+    int sampleType = 0;
+    int numSamples = 4;
+    pixmillSetParameter(image, "width", &width);
+    pixmillSetParameter(image, "height", &height);
+    pixmillSetParameter(image, "sampleType", &sampleType);
+    pixmillSetParameter(image, "numSamples", &numSamples);
+    bool written = false;
+    if (pixmillBegin(image, 0) == 1) {
+        const int wrote = pixmillWrite(image, 0, 0, s.width, s.height, pixels.data());
+        const int ended = pixmillEnd(image);
+        written = wrote != 0 && ended != 0;
+    }
+    return pixmillClose(image) != 0 && written;
+}
+
+} // namespace
+
+FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettings& s,
+                                 const FrameExportCallback& progress) {
+    FrameExportResult result;
+    result.message = checkFrameExport(s);
+    if (result.message.empty()) {
+        result.message = checkRendererLimits(s.width, s.height);
+    }
+    if (!result.message.empty()) {
+        return result;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(s.width) * s.height * 4;
+    std::vector<std::uint8_t> readBack(bytes);
+    std::vector<std::uint8_t> fileOrder(bytes);
+    OffscreenFrame frame(s.width, s.height);
+    if (!frame.complete()) {
+        result.message = "Could not make an off-screen buffer of " + std::to_string(s.width) + "x" +
+                         std::to_string(s.height) + "; nothing exported";
+        return result;
+    }
+    if (pixmillInit() == 0) {
+        result.message = "The image library could not start; nothing exported";
+        return result;
+    }
+    result.ran = true;
+    pixmillSetParameter(0, "output", s.where.c_str());
+
+    float t = 0.0f; // simulated seconds since the export began
+    if (s.tstart > 0.0f) {
+        do {
+            simulation.advance(s.dTime);
+            t = t + s.dTime;
+        } while (!(t >= s.tstart));
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int n = 0; t < s.tend; ++n) {
+        frame.bind();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        simulation.advance(s.dTime);
+        t = t + s.dTime;
+        frame.read(&readBack, &fileOrder);
+        clearGlErrors();
+        const bool written = writeFrame(s.prefix + std::to_string(n), s, fileOrder);
+        ++(written ? result.written : result.failed);
+        if (progress) {
+            progress({n, t, percentOf(t, s), written});
+        }
+    }
+    result.t = t;
+    pixmillShutdown();
+    return result;
+}

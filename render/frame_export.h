@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class Simulation;
+
+// What an export writes: frames of width x height pixels, taken every dTime simulated seconds
+// from tstart (counted from the simulation's present state) until tend, named prefix + number.
+struct FrameExportSettings {
+    int width = 640;
+    int height = 480;
+    float tstart = 0.0f;      // s
+    float tend = 10.0f;       // s
+    float dTime = 0.0333333f; // s per frame
+    std::string prefix = "animation";
+    std::string where; // the image library's "output" location
+};
+
+// Limits past which an export cannot be meant: buffers that do not fit and loops that would
+// run (nearly) forever, because t is a single-precision sum that stops growing eventually.
+inline constexpr int MaxExportSide = 16384;             // pixels
+inline constexpr long long MaxExportPixels = 1LL << 27; // per frame (512 MiB of RGBA)
+inline constexpr long long MaxExportSteps = 1000000;    // warm-up steps, and frames
+
+// How many steps of dTime the warm-up takes and how many frames follow, counted with the
+// export's own arithmetic.
+struct FrameExportPlan {
+    long long warmUpSteps = 0;
+    long long frames = 0;
+};
+
+// Empty when the settings can run; otherwise a message for the user saying what is wrong.
+std::string checkFrameExport(const FrameExportSettings& settings, FrameExportPlan* plan = nullptr);
+
+// Reported after every frame, once its file has been written or has failed.
+struct FrameExportProgress {
+    int frame = 0;   // number in the file name
+    float t = 0.0f;  // simulated seconds since the export began
+    int percent = 0; // (t - tstart) * 100 / (tend - tstart), kept within 0..100
+    bool written = false;
+};
+using FrameExportCallback = std::function<void(const FrameExportProgress&)>;
+
+struct FrameExportResult {
+    bool ran = false;    // false: nothing was advanced or written, see message
+    std::string message; // why it did not run
+    int written = 0;
+    int failed = 0;
+    float t = 0.0f; // simulated seconds advanced in all
+};
+
+// Advances `simulation` through the warm-up and the frames, drawing each frame into an
+// off-screen buffer of the export size and writing it through the image library. Needs the
+// OpenGL context the simulation draws with to be current, with the light list's state in
+// effect and the view transform as modelview matrix; leaves the framebuffer binding and the
+// viewport as it found them. The callback may process window events, but must leave the same
+// context current when it returns.
+FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettings& settings,
+                                 const FrameExportCallback& progress = {});
+
+// "t=%f" of t, as the status text shows it after each frame.
+std::string frameExportTimeText(float t);
+
+// The closing status: where the export got to and how many frames were written and failed.
+std::string frameExportSummary(const FrameExportResult& result);

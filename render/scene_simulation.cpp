@@ -1,0 +1,83 @@
+#include "render/scene_simulation.h"
+
+#include <bit>
+#include <memory>
+
+#include <epoxy/gl.h>
+
+#include "render/display_list.h"
+#include "sim/swift_contact_model.h"
+
+static_assert(std::bit_cast<unsigned>(SceneSimulation::DefaultFrameInterval) == 0x3D088888u);
+
+SceneSimulation::SceneSimulation() : Simulation(std::make_unique<SwiftContactModel>()) {}
+
+SceneSimulation::~SceneSimulation() {
+    releaseDisplayList(lightList);
+}
+
+bool SceneSimulation::addLight(const Light& light) {
+    if (lightCount >= lightCapacity)
+        return false;
+    lights[lightCount++] = light;
+    return true;
+}
+
+void SceneSimulation::buildLightList() {
+    if (!glContextCurrent())
+        return;
+    releaseDisplayList(lightList);
+    lightList = glGenLists(1);
+    if (lightList == 0)
+        return;
+    glNewList(lightList, GL_COMPILE);
+    for (int i = 0; i < lightCount; ++i) {
+        // Eight GL lights: from the eighth on, each light overwrites the last one.
+        const GLenum id = GL_LIGHT0 + (i < 7 ? i : 7);
+        const Light& l = lights[i];
+        const GLfloat ambient[4] = {l.ambient.x, l.ambient.y, l.ambient.z, 1.0f};
+        const GLfloat diffuse[4] = {l.diffuse.x, l.diffuse.y, l.diffuse.z, 1.0f};
+        const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glLightfv(id, GL_AMBIENT, ambient);
+        glLightfv(id, GL_DIFFUSE, diffuse);
+        glLightfv(id, GL_SPECULAR, specular);
+        glLightfv(id, GL_POSITION, l.position);
+        glEnable(id);
+    }
+    // Lights of an earlier scene are left as they are: only this scene's lights are set.
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_FLAT);
+    glEnable(GL_TEXTURE_2D);
+    glEndList();
+}
+
+void SceneSimulation::drawView(const Mat4* viewRotation, float tx, float ty, float tz, float step) {
+    // Without a context the simulation still advances; only the GL calls are left out.
+    const bool drawing = glContextCurrent();
+    if (drawing) {
+        glPushMatrix();
+        // The modelview matrix is the view here, so light positions stay fixed in the world.
+        if (lightList != 0)
+            glCallList(lightList);
+        glLoadIdentity();
+        glTranslatef(tx, ty, tz);
+        glMultMatrixf(viewRotation->m);
+    }
+    advance(step);
+    if (drawing)
+        glPopMatrix();
+}
+
+void SceneSimulation::drawBody(Geometry* piece, const Mat4* rotation, const BodyState* state) {
+    if (!glContextCurrent())
+        return;
+    glPushMatrix();
+    glTranslatef(state->position.x, state->position.y, state->position.z);
+    glMultMatrixf(rotation->m);
+    callDisplayList(piece);
+    glPopMatrix();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+
+#include "math/mat4.h"
+#include "render/light.h"
+#include "sim/simulation.h"
+
+// The simulation a scene file produces: collision through the kit, up to ten lights, and
+// drawing of every body through its pieces' display lists.
+class SceneSimulation : public Simulation {
+  public:
+    static constexpr int lightCapacity = 10;
+    // The float one step below the nearest to 1/30 (bits 0x3D088888), s.
+    static constexpr float DefaultFrameInterval = 0.033333331f;
+
+    SceneSimulation();
+    ~SceneSimulation() override;
+
+    // Keeps a copy of the light while fewer than lightCapacity are stored; false when dropped.
+    bool addLight(const Light& light);
+    // Compiles the lights and the fixed rendering state into `lightList`. Needs the context
+    // current; a list built before is deleted.
+    void buildLightList();
+    // One frame's content: the light list under the current modelview matrix (the view), then
+    // the view (translate by t, multiply by the rotation), then an advance by `step` seconds,
+    // which draws every body. The modelview matrix is restored afterwards.
+    void drawView(const Mat4* viewRotation, float tx, float ty, float tz, float step);
+    // One piece of a body at the state's position (world, m) and rotation (body -> world).
+    void drawBody(Geometry* piece, const Mat4* rotation, const BodyState* state) override;
+
+    float frameInterval = DefaultFrameInterval; // simulated seconds per displayed frame
+    std::array<Light, lightCapacity> lights{};
+    int lightCount = 0;
+    unsigned lightList = 0; // display list; 0 until built
+};

@@ -1,0 +1,99 @@
+#include <climits>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/navigation.h"
+#include "app/ogl_info.h"
+#include "app/popup_menu.h"
+#include "app/sim_timer.h"
+#include "app/status_line.h"
+
+namespace {
+
+TEST(SimTimer, IntervalIsTruncatedToMillisecondsAndEachTickAdvancesByIt) {
+    struct Case {
+        float frameInterval;
+        int ms;
+        float step;
+    };
+    const Case cases[] = {
+        {0.033333331f, 33, 0.033f}, // the default
+        {0.1f, 100, 0.1f},
+        {0.0166f, 16, 0.016f},
+        {0.0009f, 0, 0.0f}, // ticks redraw without advancing
+        {-0.5f, 0, 0.0f},
+        {NAN, 0, 0.0f},
+        {1e10f, INT_MAX, static_cast<float>(INT_MAX * 0.001)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(timerIntervalMs(c.frameInterval), c.ms) << c.frameInterval;
+        EXPECT_EQ(tickFrameStep(c.frameInterval), c.step) << c.frameInterval;
+    }
+}
+
+TEST(PopupMenu, ChecksTheCurrentModeAndOffersGoOrStop) {
+    for (int mode : {NavigateRotate, NavigatePan, NavigateZoom}) {
+        for (bool stopped : {true, false}) {
+            const auto entries = popupEntries(mode, stopped);
+            ASSERT_EQ(entries.size(), 5u);
+            const char* names[] = {"Rotate", "Pan", "Zoom"};
+            const int commands[] = {Command::Rotate, Command::Pan, Command::Zoom};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(entries[i].text, names[i]);
+                EXPECT_EQ(entries[i].command, commands[i]);
+                EXPECT_EQ(entries[i].checked, i == mode) << "mode " << mode << " entry " << i;
+            }
+            EXPECT_TRUE(entries[3].separator);
+            EXPECT_EQ(entries[4].text, stopped ? "Go" : "Stop");
+            EXPECT_EQ(entries[4].command, stopped ? Command::Go : Command::Stop);
+            EXPECT_FALSE(entries[4].checked);
+        }
+    }
+}
+
+TEST(OglInfo, OnlyTheGenericRendererGetsTheHint) {
+    EXPECT_EQ(oglInfoText("Mesa", "llvmpipe"), "Vendor: Mesa\nRenderer: llvmpipe\n");
+    const std::string generic = oglInfoText("Microsoft Corporation", "GDI Generic");
+    EXPECT_EQ(generic.rfind("Vendor: Microsoft Corporation\nRenderer: GDI Generic\n\n!!!Either", 0),
+              0u);
+    EXPECT_NE(generic.find("or I screwd up the drivers again!!!\nPlaying some Quake"),
+              std::string::npos);
+    EXPECT_TRUE(generic.ends_with("(I'm serious)"));
+    EXPECT_EQ(oglInfoText("Microsof", "x").find("!!!"), std::string::npos);
+}
+
+TEST(StatusLine, ReportsTimeRateBodiesAndPassBoundHits) {
+    StatusValues v;
+    EXPECT_EQ(statusLine(v), "No scene loaded");
+    v.loaded = true;
+    v.simulatedTime = 1.5;
+    v.bodies = 1;
+    v.passBoundHits = 2;
+    EXPECT_EQ(statusLine(v), "t = 1.500 s    stopped    1 body    2 pass-bound hits");
+    v.running = true;
+    v.realTimeFactor = 0.5;
+    v.bodies = 24;
+    v.passBoundHits = 1;
+    EXPECT_EQ(statusLine(v), "t = 1.500 s    0.50x real time    24 bodies    1 pass-bound hit");
+}
+
+TEST(RealTimeMeter, RatioOfSimulatedToWallTimeOverTheRecentWindow) {
+    RealTimeMeter meter(1.0);
+    EXPECT_FALSE(meter.factor());
+    meter.record(10.0, 0.033);
+    EXPECT_FALSE(meter.factor()) << "one frame spans no time";
+    for (int i = 1; i <= 60; ++i) {
+        meter.record(10.0 + i * 0.066, 0.033); // half speed
+    }
+    ASSERT_TRUE(meter.factor());
+    EXPECT_NEAR(*meter.factor(), 0.5, 1e-9);
+    for (int i = 1; i <= 30; ++i) {
+        meter.record(10.0 + 60 * 0.066 + i * 0.033, 0.033); // full speed for a second
+    }
+    EXPECT_NEAR(*meter.factor(), 1.0, 0.05) << "old frames leave the window";
+    meter.clear();
+    EXPECT_FALSE(meter.factor());
+}
+
+} // namespace
