@@ -42,7 +42,7 @@ void vertex(const Vec3& p) {
 } // namespace
 
 void compileDisplayList(Geometry* geometry) {
-    if (!glContextCurrent())
+    if (geometry == nullptr || !glContextCurrent())
         return;
     Geometry::releaseDisplayList = &releaseDisplayList;
     if (geometry->displayList != 0) {
@@ -82,7 +82,7 @@ void compileDisplayList(Geometry* geometry) {
 }
 
 void callDisplayList(const Geometry* geometry) {
-    if (geometry->displayList != 0 && glContextCurrent())
+    if (geometry != nullptr && geometry->displayList != 0 && glContextCurrent())
         glCallList(geometry->displayList);
 }
 

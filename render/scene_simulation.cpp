@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/gl_backend.h"
 #include "render/display_list.h"
 #include "sim/swift_contact_model.h"
 

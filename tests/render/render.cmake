@@ -8,3 +8,7 @@ kestrel_add_test(render_context_test
 kestrel_add_test(render_display_list_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/display_list_test.cpp ${CMAKE_CURRENT_LIST_DIR}/drawing_fixture.cpp
   LIBS kestrel_render)
+kestrel_add_test(render_scene_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene_drawing_test.cpp ${CMAKE_CURRENT_LIST_DIR}/drawing_fixture.cpp
+          ${PROJECT_SOURCE_DIR}/tests/geometry/fake_images.cpp
+  LIBS kestrel_render kestrel_textures)
