@@ -1,0 +1,209 @@
+#include "render/frame_export.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "render/gl_context.h"
+#include "sim/rigid_body.h"
+#include "sim/simulation.h"
+#include "tests/render/export_scene.h"
+
+namespace {
+
+// One body whose every drawing paints the top half of the picture with a red level that counts
+// the advances so far, so each file shows which advance it came from and which way up it is.
+class CountingSimulation : public Simulation {
+  public:
+    CountingSimulation() {
+        gravity = Vec3{};
+        auto pieces = std::make_unique<GeometryList>();
+        pieces->append(colouredBox({0, 0, 0}, 0.5f, {1, 1, 1}));
+        addBody(std::make_unique<RigidBody>(contactModel.get(), std::move(pieces), 1.0f));
+    }
+
+    void drawBody(Geometry*, const Mat4*, const BodyState*) override {
+        ++draws;
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glColor3ub(static_cast<GLubyte>(draws % 256), 200, 0);
+        glBegin(GL_QUADS);
+        glVertex2f(-1, 0);
+        glVertex2f(1, 0);
+        glVertex2f(1, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+
+    int draws = 0;
+};
+
+class FrameExport : public testing::Test {
+  protected:
+    void SetUp() override {
+        context = std::make_unique<GlContext>(ContextSize, ContextSize, PixelFormatRequest());
+        ASSERT_NE(context->renderContext, nullptr) << "no headless OpenGL context";
+        ASSERT_TRUE(context->makeCurrent());
+        ASSERT_FALSE(folder.path().empty());
+    }
+
+    FrameExportSettings small(float tstart, float tend, float dTime) const {
+        FrameExportSettings s;
+        s.width = 64;
+        s.height = 48;
+        s.tstart = tstart;
+        s.tend = tend;
+        s.dTime = dTime;
+        s.prefix = "shot";
+        s.where = folder.str();
+        return s;
+    }
+
+    int filesInFolder() const {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(folder.path())) {
+            ++n;
+        }
+        return n;
+    }
+
+    static constexpr int ContextSize = 32; // smaller than the frames: they must not depend on it
+    std::unique_ptr<GlContext> context;
+    TemporaryFolder folder;
+    CountingSimulation simulation;
+    std::vector<FrameExportProgress> reports;
+    FrameExportCallback record = [this](const FrameExportProgress& p) { reports.push_back(p); };
+};
+
+TEST_F(FrameExport, WarmsUpThenWritesFramesNumberedFromZero) {
+    const FrameExportResult result = runFrameExport(simulation, small(0.5f, 1.5f, 0.25f), record);
+    ASSERT_TRUE(result.ran) << result.message;
+    EXPECT_EQ(result.written, 4);
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_EQ(result.t, 1.5f);
+    EXPECT_EQ(simulation.draws, 2 + 4) << "two warm-up advances, then one per frame";
+    EXPECT_EQ(filesInFolder(), 4);
+
+    const float times[] = {0.75f, 1.0f, 1.25f, 1.5f};
+    const int percents[] = {25, 50, 75, 100};
+    ASSERT_EQ(reports.size(), 4u);
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(reports[n].frame, n);
+        EXPECT_EQ(reports[n].t, times[n]);
+        EXPECT_EQ(reports[n].percent, percents[n]);
+        EXPECT_TRUE(reports[n].written);
+
+        const ReadImage image =
+            readImage((folder.path() / ("shot" + std::to_string(n) + ".png")).string());
+        ASSERT_TRUE(image.ok) << "frame " << n;
+        EXPECT_EQ(image.width, 64);
+        EXPECT_EQ(image.height, 48);
+        EXPECT_EQ(image.samples, 4);
+        // Frame n is the picture after warm-up + n + 1 advances, top row first.
+        EXPECT_EQ(image.at(5, 0)[0], 2 + n + 1) << "frame " << n;
+        EXPECT_EQ(image.at(63, 0)[1], 200) << "the whole export width is drawn";
+        EXPECT_EQ(image.at(5, 47)[0], 0) << "bottom half is the cleared black";
+        EXPECT_EQ(image.at(63, 47)[1], 0);
+    }
+}
+
+TEST_F(FrameExport, ProgressIsTheShareOfTheIntervalCovered) {
+    // A negative tstart has no warm-up, so the first frame is already well into the interval.
+    runFrameExport(simulation, small(-1.0f, 1.0f, 0.5f), record);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].percent, 75);
+    EXPECT_EQ(reports[1].percent, 100);
+    EXPECT_EQ(simulation.draws, 2);
+}
+
+TEST_F(FrameExport, LeavesTheFramebufferAndViewportAsItFoundThem) {
+    GLint binding = -1;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    glViewport(1, 2, 20, 10);
+    runFrameExport(simulation, small(0.0f, 0.5f, 0.25f), record);
+    GLint after = -2;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(after, binding);
+    EXPECT_EQ(viewport[0], 1);
+    EXPECT_EQ(viewport[1], 2);
+    EXPECT_EQ(viewport[2], 20);
+    EXPECT_EQ(viewport[3], 10);
+}
+
+TEST_F(FrameExport, AnEndNotBeyondTheStartWritesNothing) {
+    const FrameExportResult result = runFrameExport(simulation, small(0.0f, 0.0f, 0.25f), record);
+    EXPECT_TRUE(result.ran);
+    EXPECT_EQ(result.written, 0);
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_EQ(simulation.draws, 0);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(filesInFolder(), 0);
+    EXPECT_EQ(frameExportSummary(result), "t=0.000000: 0 frames written, 0 failed");
+}
+
+TEST_F(FrameExport, FramesThatCannotBeWrittenAreCountedAsFailed) {
+    const std::filesystem::path blocker = folder.path() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    FrameExportSettings s = small(0.0f, 1.0f, 0.25f);
+    s.where = (blocker / "frames").string();
+    const FrameExportResult result = runFrameExport(simulation, s, record);
+    EXPECT_TRUE(result.ran);
+    EXPECT_EQ(result.written, 0);
+    EXPECT_EQ(result.failed, 4);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_FALSE(reports[3].written);
+    EXPECT_EQ(reports[3].frame, 3) << "failed frames use up their numbers";
+    EXPECT_EQ(frameExportSummary(result), "t=1.000000: 0 frames written, 4 failed");
+}
+
+TEST_F(FrameExport, SettingsThatCannotWorkRunNothing) {
+    const FrameExportResult result = runFrameExport(simulation, small(0.0f, 1.0f, 0.0f), record);
+    EXPECT_FALSE(result.ran);
+    EXPECT_NE(result.message.find("dTime"), std::string::npos) << result.message;
+    EXPECT_EQ(frameExportSummary(result), result.message);
+    EXPECT_EQ(simulation.draws, 0);
+    EXPECT_EQ(filesInFolder(), 0);
+}
+
+TEST(FrameExportPlan, CountsStepsWithTheExportsOwnArithmetic) {
+    struct Case {
+        float tstart, tend;
+        long long warmUp, frames;
+    };
+    const Case cases[] = {
+        {0.0f, 10.0f, 0, 301}, // the defaults: animation0 to animation300
+        {1.0f, 10.0f, 31, 270}, {-1.0f, 10.0f, 0, 301},
+        {0.0f, 0.0f, 0, 0},     {5.0f, 2.0f, 151, 0}, // 150 steps fall just short of 5 in float
+    };
+    for (const Case& c : cases) {
+        FrameExportSettings s;
+        s.tstart = c.tstart;
+        s.tend = c.tend;
+        FrameExportPlan plan;
+        ASSERT_EQ(checkFrameExport(s, &plan), "") << c.tstart << " " << c.tend;
+        EXPECT_EQ(plan.warmUpSteps, c.warmUp) << c.tstart << " " << c.tend;
+        EXPECT_EQ(plan.frames, c.frames) << c.tstart << " " << c.tend;
+    }
+}
+
+TEST(FrameExportText, TimeAsPercentFWithAPoint) {
+    EXPECT_EQ(frameExportTimeText(0.0333333f), "t=0.033333");
+    EXPECT_EQ(frameExportTimeText(10.033295f), "t=10.033295");
+    EXPECT_EQ(frameExportTimeText(-1.5f), "t=-1.500000");
+}
+
+} // namespace
