@@ -70,3 +70,7 @@ nlohmann::ordered_json infoJson(const Simulation& simulation, const DisplaySetti
     }
     return {{"settings", settingsJson(simulation, display)}, {"bodies", bodies}};
 }
+
+std::string infoJsonText(const Simulation& simulation, const DisplaySettings& display) {
+    return infoJson(simulation, display).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}

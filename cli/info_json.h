@@ -13,3 +13,6 @@
 // Units: m, s, kg; position is the initial centre of mass in the world frame, inertia is about
 // the centre of mass in the body frame (kg m^2).
 nlohmann::ordered_json infoJson(const Simulation& simulation, const DisplaySettings& display);
+
+// The document as indented text; bytes of file names that are not UTF-8 become U+FFFD.
+std::string infoJsonText(const Simulation& simulation, const DisplaySettings& display);

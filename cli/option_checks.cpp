@@ -74,9 +74,9 @@ long long framesToCover(float seconds, float step) {
         return 0;
     }
     const double exact = static_cast<double>(seconds) / static_cast<double>(step);
-    // Single precision puts the step a few parts in 10^8 off what was written; a quotient that
-    // close to a whole number means that whole number.
-    const double frames = std::ceil(exact - exact * 1e-6);
+    // Single precision puts the seconds and the step each up to 6 parts in 10^8 off what was
+    // written; a quotient that close above a whole number means that whole number.
+    const double frames = std::ceil(exact - exact * 2.5e-7);
     return frames < 1.0    ? 1
            : frames > 1e18 ? MaxSimulateFrames + 1
                            : static_cast<long long>(frames);
