@@ -12,7 +12,7 @@ struct TriangleTextureCoordinates {
 // element's closing ")" has been read, all in file order. Numbers are passed exactly as
 // scanned (counts and indices too); texts are valid only during the call.
 class GeometryActions {
-public:
+  public:
     virtual ~GeometryActions() = default;
 
     // The line of the token that completed the running element, for the action's diagnostics.
@@ -20,7 +20,7 @@ public:
     // Set by the parser before each call.
     void setLine(int line) { line_ = line; }
 
-    virtual void vertexBlock(float count) = 0;       // n vertices
+    virtual void vertexBlock(float count) = 0;          // n vertices
     virtual void vertex(float x, float y, float z) = 0; // ( x y z )
 
     virtual void triangleBlock(float count) = 0; // n triangles
@@ -36,6 +36,6 @@ public:
     virtual void diffuse(float material, float r, float g, float b) = 0;  // diffuse m (r g b)
     virtual void specular(float material, float r, float g, float b) = 0; // specular m (r g b)
 
-private:
+  private:
     int line_ = 0;
 };

@@ -12,5 +12,5 @@
 // stack overflow") ends the parse; both, and fatal scanner conditions, are reported to
 // `diagnostics` as errors with `fileName` and the line. Elements completed before an error
 // have already been acted on. Only the file's shape is checked: counts and indices are not.
-ParseResult parseGeometry(SyntaxInput input, const std::string& fileName,
-                          GeometryActions& actions, Diagnostics& diagnostics);
+ParseResult parseGeometry(SyntaxInput input, const std::string& fileName, GeometryActions& actions,
+                          Diagnostics& diagnostics);

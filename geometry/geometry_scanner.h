@@ -32,7 +32,7 @@ enum GeometryToken : int {
 // Characters that form no token are reported to the diagnostics as warnings; a fatal scanner
 // condition as an error, after which the scan is at its end.
 class GeometryScanner {
-public:
+  public:
     GeometryScanner(SyntaxInput input, std::string fileName, Diagnostics& diagnostics);
     ~GeometryScanner();
     GeometryScanner(const GeometryScanner&) = delete;
@@ -46,7 +46,7 @@ public:
     ScanState& state() { return state_; }
     const ScanState& state() const { return state_; }
 
-private:
+  private:
     friend int nextGeometryToken(GeometryScanner& scanner, GeometryValue& value);
 
     ScanState state_;

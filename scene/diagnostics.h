@@ -12,7 +12,7 @@ enum class Severity { Error, Warning };
 struct Diagnostic {
     Severity severity = Severity::Error;
     std::string file;
-    int line = 0;      // 1-based; 0 when the finding has no line
+    int line = 0; // 1-based; 0 when the finding has no line
     std::string message;
     std::string token; // the offending token's text for a syntax error, else empty
 };
@@ -24,7 +24,7 @@ std::string formatDiagnostic(const Diagnostic& diagnostic);
 // The findings of one or more loads, in the order they were reported. Each is printed as it
 // arrives (to standard error unless told otherwise) and kept for the caller to show.
 class Diagnostics {
-public:
+  public:
     // `echo` receives every finding as one formatted line; null keeps them quiet.
     explicit Diagnostics(std::FILE* echo = stderr) : echo_(echo) {}
 
@@ -41,7 +41,7 @@ public:
     void clear();
     void setEcho(std::FILE* echo) { echo_ = echo; }
 
-private:
+  private:
     std::FILE* echo_;
     std::vector<Diagnostic> entries_;
     int errorCount_ = 0;

@@ -15,8 +15,8 @@ long magnitude(std::string_view text) {
     std::size_t lead = mantissa.find_first_not_of("0.");
     if (lead == std::string_view::npos)
         return -1;
-    long leading = lead < point ? static_cast<long>(point - lead - 1)
-                                : -static_cast<long>(lead - point);
+    long leading =
+        lead < point ? static_cast<long>(point - lead - 1) : -static_cast<long>(lead - point);
     long exponent = 0;
     if (end != std::string_view::npos) {
         std::string_view e = text.substr(end + 1);

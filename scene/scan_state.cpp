@@ -12,7 +12,9 @@ constexpr std::size_t maxTokenText = 80;
 
 } // namespace
 
-void scannerFatal(const char* message) { throw ScannerFatal{message}; }
+void scannerFatal(const char* message) {
+    throw ScannerFatal{message};
+}
 
 ScanState::ScanState(SyntaxInput input, std::string fileName, Diagnostics& diagnostics)
     : input_(input), fileName_(std::move(fileName)), diagnostics_(diagnostics) {}

@@ -20,7 +20,7 @@ struct ScannerFatal {
 // What the scene and geometry scanners share during one scan: the input, the line, the string
 // pool, the characters that formed no token and the end of the scan.
 class ScanState {
-public:
+  public:
     ScanState(SyntaxInput input, std::string fileName, Diagnostics& diagnostics);
     ScanState(const ScanState&) = delete;
     ScanState& operator=(const ScanState&) = delete;
@@ -60,7 +60,7 @@ public:
     int tokenLine() const { return tokenLine_; } // line of the last token returned
     const std::string& fileName() const { return fileName_; }
 
-private:
+  private:
     SyntaxInput input_;
     std::string fileName_;
     Diagnostics& diagnostics_;

@@ -14,7 +14,7 @@ struct SceneLightValues {
 // statement, in file order, as soon as the statement's last token has been read. Numbers are
 // passed exactly as scanned; texts are valid only during the call.
 class SceneActions {
-public:
+  public:
     virtual ~SceneActions() = default;
 
     // The line of the running statement's last token, for the action's own diagnostics.
@@ -23,16 +23,16 @@ public:
     void setLine(int line) { line_ = line; }
 
     // Transform frames and bodies.
-    virtual void openFrame() = 0;                                    // {
-    virtual void closeFrame() = 0;                                   // }
+    virtual void openFrame() = 0;                                      // {
+    virtual void closeFrame() = 0;                                     // }
     virtual void rotate(float x, float y, float z, float degrees) = 0; // rotate(x, y, z, a);
-    virtual void scale(float x, float y, float z) = 0;               // scale(x, y, z);
-    virtual void translate(float x, float y, float z) = 0;           // translate(x, y, z);
-    virtual void body(std::string_view file) = 0;                    // body("file");
-    virtual void attach(std::string_view file) = 0;                  // attach("file");
+    virtual void scale(float x, float y, float z) = 0;                 // scale(x, y, z);
+    virtual void translate(float x, float y, float z) = 0;             // translate(x, y, z);
+    virtual void body(std::string_view file) = 0;                      // body("file");
+    virtual void attach(std::string_view file) = 0;                    // attach("file");
 
     // Simulation settings.
-    virtual void light(const SceneLightValues& light) = 0;          // light(10 numbers);
+    virtual void light(const SceneLightValues& light) = 0;           // light(10 numbers);
     virtual void maxTimeStep(float seconds) = 0;                     // maxTimeStep = v;
     virtual void penetrationThreshold(float distance) = 0;           // penetrationThreshold = v;
     virtual void velocityDamper(float damping) = 0;                  // velocityDamper = v;
@@ -49,6 +49,6 @@ public:
     virtual void restitution(float value) = 0; // restitution = v;
     virtual void mass(float value) = 0;        // mass = v;
 
-private:
+  private:
     int line_ = 0;
 };

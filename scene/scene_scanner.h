@@ -44,7 +44,7 @@ enum SceneToken : int {
 // Characters that form no token are reported to the diagnostics as warnings; a fatal scanner
 // condition as an error, after which the scan is at its end.
 class SceneScanner {
-public:
+  public:
     SceneScanner(SyntaxInput input, std::string fileName, Diagnostics& diagnostics);
     ~SceneScanner();
     SceneScanner(const SceneScanner&) = delete;
@@ -58,7 +58,7 @@ public:
     ScanState& state() { return state_; }
     const ScanState& state() const { return state_; }
 
-private:
+  private:
     friend int nextSceneToken(SceneScanner& scanner, SceneValue& value);
 
     ScanState state_;

@@ -13,7 +13,7 @@ struct PooledString {
 
 // The texts of one scan's STRING tokens, kept until the scan ends.
 class StringPool {
-public:
+  public:
     PooledString keep(std::string_view text) {
         PooledString s{bytes_.size(), text.size()};
         bytes_.append(text);
@@ -24,6 +24,6 @@ public:
         return std::string_view(bytes_).substr(s.offset, s.length);
     }
 
-private:
+  private:
     std::string bytes_;
 };

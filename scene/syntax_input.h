@@ -7,7 +7,7 @@
 // The bytes a scanner reads: an open file (read from where it stands, never closed here) or a
 // block of memory that outlives the scan.
 class SyntaxInput {
-public:
+  public:
     static SyntaxInput file(std::FILE* file);
     static SyntaxInput memory(std::string_view bytes);
 
@@ -15,7 +15,7 @@ public:
     // read (a directory, an I/O error, no file at all).
     long read(char* buffer, std::size_t max);
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     bool fromMemory_ = false;
     std::string_view bytes_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,8 +40,8 @@ std::string repeat(std::string_view text, int times) {
 }
 
 const Calls tetrahedron = {
-    "vertices 4",  "v 0 0 0",   "v 1 0 0",   "v 0 1 0",   "v 0 0 1",      "triangles 4",
-    "t 0 2 1 0",   "t 0 1 3 0", "t 0 3 2 0", "t 1 2 3 0", "materials 1", "color 0 1 0 0",
+    "vertices 4", "v 0 0 0",   "v 1 0 0",   "v 0 1 0",   "v 0 0 1",     "triangles 4",
+    "t 0 2 1 0",  "t 0 1 3 0", "t 0 3 2 0", "t 1 2 3 0", "materials 1", "color 0 1 0 0",
 };
 
 TEST(GeometryParser, TheTetrahedronOnOneLine) {
@@ -76,10 +78,29 @@ TEST(GeometryParser, BlocksInAnyOrderAndNumber) {
                      "0 vertices 0 triangles 0 materials");
     EXPECT_EQ(p.result, ParseResult::Accepted);
     EXPECT_EQ(p.calls, (Calls{"materials 2", "texture 0 wood.png", "diffuse 1 0.5 0.5 0.5",
-                              "specular 1 1 1 1", "color 1 0 0 1", "color 1 0 1 0",
-                              "triangles 2", "t 0 1 2 1", "tt 2 1 0 0 0 0 1 0 0.5 1",
-                              "vertices 3", "v 0 0 0", "v 1 0 0", "v 0 1 0", "vertices 0",
-                              "triangles 0", "materials 0"}));
+                              "specular 1 1 1 1", "color 1 0 0 1", "color 1 0 1 0", "triangles 2",
+                              "t 0 1 2 1", "tt 2 1 0 0 0 0 1 0 0.5 1", "vertices 3", "v 0 0 0",
+                              "v 1 0 0", "v 0 1 0", "vertices 0", "triangles 0", "materials 0"}));
+}
+
+TEST(GeometryParser, ATextureNameRunsToTheLastQuoteOfItsLine) {
+    Parsed p = parse("1 materials texture 0 (\"a.png\") (\"b.png\")\ncolor 0 (1 1 1)");
+    EXPECT_EQ(p.result, ParseResult::Accepted);
+    EXPECT_EQ(p.calls, (Calls{"materials 1", "texture 0 a.png\") (\"b.png", "color 0 1 1 1"}));
+}
+
+TEST(GeometryParser, AnUnreadableFileIsACountedErrorNotTheEnd) {
+    std::FILE* directory = std::fopen(std::filesystem::temp_directory_path().c_str(), "r");
+    ASSERT_NE(directory, nullptr);
+    GeometryRecorder recorder;
+    Diagnostics diagnostics(nullptr);
+    EXPECT_EQ(parseGeometry(SyntaxInput::file(directory), "dir.geo", recorder, diagnostics),
+              ParseResult::InputFailed);
+    std::fclose(directory);
+    ASSERT_EQ(diagnostics.entries().size(), 1u);
+    EXPECT_EQ(formatDiagnostic(diagnostics.entries()[0]),
+              "dir.geo:1: input in flex scanner failed");
+    EXPECT_EQ(diagnostics.errorCount(), 1);
 }
 
 TEST(GeometryParser, FilesWithoutBlocksAreAccepted) {

@@ -8,7 +8,7 @@
 
 // Writes each geometry action down as one line, "name value value ...", with its line.
 class GeometryRecorder : public GeometryActions {
-public:
+  public:
     std::vector<std::string> calls;
     std::vector<int> lines;
 
@@ -26,11 +26,9 @@ public:
     }
     void color(float m, float r, float g, float b) override { add("color", {m, r, g, b}); }
     void diffuse(float m, float r, float g, float b) override { add("diffuse", {m, r, g, b}); }
-    void specular(float m, float r, float g, float b) override {
-        add("specular", {m, r, g, b});
-    }
+    void specular(float m, float r, float g, float b) override { add("specular", {m, r, g, b}); }
 
-private:
+  private:
     void add(const char* name, std::initializer_list<float> values, std::string tail = {}) {
         std::ostringstream out;
         out << name;

@@ -15,10 +15,9 @@ struct Fixed {
 
 // Every keyword and character token with the code the scanner must return for it.
 const Fixed fixedTokens[] = {
-    {"diffuse", 258},   {"specular", 259},  {"texture", 260}, {"color", 261},
-    {"material", 262},  {"vertices", 263},  {"triangles", 264}, {"materials", 265},
-    {"scale", 266},     {"rotate", 267},    {"translate", 268}, {"(", 269},
-    {")", 270},
+    {"diffuse", 258},   {"specular", 259},  {"texture", 260},   {"color", 261}, {"material", 262},
+    {"vertices", 263},  {"triangles", 264}, {"materials", 265}, {"scale", 266}, {"rotate", 267},
+    {"translate", 268}, {"(", 269},         {")", 270},
 };
 
 // The tokens of `text`, one word each: a fixed token as spelled, NUMBER as n:value, STRING as
@@ -98,9 +97,10 @@ TEST(GeometryScanner, IgnoredTextBecomesWarningsWithTheirLines) {
     std::vector<std::string> seen;
     for (const Diagnostic& d : diagnostics.entries())
         seen.push_back(d.file + ":" + std::to_string(d.line) + " " + d.message);
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "test.geo:1 ignored text \"vertex\"", "test.geo:1 ignored text \",\"",
-                        "test.geo:1 ignored text \",\"", "test.geo:2 ignored text \"\\xc3\\xa9\""}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"test.geo:1 ignored text \"vertex\"",
+                                              "test.geo:1 ignored text \",\"",
+                                              "test.geo:1 ignored text \",\"",
+                                              "test.geo:2 ignored text \"\\xc3\\xa9\""}));
 }
 
 TEST(GeometryScanner, TextureNamesOfAnyLengthAreKeptWhole) {

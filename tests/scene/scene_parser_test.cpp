@@ -22,8 +22,7 @@ struct Parsed {
 Parsed parse(std::string_view text) {
     SceneRecorder recorder;
     Diagnostics diagnostics(nullptr);
-    ParseResult result =
-        parseScene(SyntaxInput::memory(text), "scene.scn", recorder, diagnostics);
+    ParseResult result = parseScene(SyntaxInput::memory(text), "scene.scn", recorder, diagnostics);
     Parsed parsed{result, recorder.calls, recorder.lines, {}};
     for (const Diagnostic& d : diagnostics.entries())
         if (d.severity == Severity::Error)
@@ -81,14 +80,14 @@ velocityDamper = 0.05;  inertialDamper = 0.02;  refreshRate = 0.02;
                               "velocityDamper 0.05",
                               "inertialDamper 0.02",
                               "refreshRate 0.02"}));
-    EXPECT_EQ(p.lines, (std::vector<int>{1, 2, 3, 4, 5, 5, 5, 5, 5, 6, 7, 8, 8, 8, 9, 10, 11,
-                                         12, 12, 13, 13, 14, 14, 14}));
+    EXPECT_EQ(p.lines, (std::vector<int>{1, 2, 3, 4,  5,  5,  5,  5,  5,  6,  7,  8,
+                                         8, 8, 9, 10, 11, 12, 12, 13, 13, 14, 14, 14}));
 }
 
 TEST(SceneParser, TruthValues) {
     const std::pair<const char*, const char*> cases[] = {
-        {"fixed = true;", "fixed 1"}, {"fixed = 1;", "fixed 1"},   {"fixed = 0.5;", "fixed 1"},
-        {"fixed = -2;", "fixed 1"},   {"fixed = 0;", "fixed 0"},   {"fixed = 0.0;", "fixed 0"},
+        {"fixed = true;", "fixed 1"}, {"fixed = 1;", "fixed 1"},     {"fixed = 0.5;", "fixed 1"},
+        {"fixed = -2;", "fixed 1"},   {"fixed = 0;", "fixed 0"},     {"fixed = 0.0;", "fixed 0"},
         {"fixed = -0;", "fixed 0"},   {"fixed = false;", "fixed 0"},
     };
     for (const auto& [text, call] : cases) {

@@ -9,7 +9,7 @@
 // Writes each statement action down as one line, "name value value ...", with the line of
 // the statement, so a test can compare the whole sequence at once.
 class SceneRecorder : public SceneActions {
-public:
+  public:
     std::vector<std::string> calls;
     std::vector<int> lines;
 
@@ -30,9 +30,7 @@ public:
     void inertialDamper(float v) override { add("inertialDamper", {v}); }
     void gravity(float x, float y, float z) override { add("gravity", {x, y, z}); }
     void pairFriction(float i, float j, float v) override { add("pairFriction", {i, j, v}); }
-    void pairRestitution(float i, float j, float v) override {
-        add("pairRestitution", {i, j, v});
-    }
+    void pairRestitution(float i, float j, float v) override { add("pairRestitution", {i, j, v}); }
     void inpath(std::string_view path) override { add("inpath " + std::string(path)); }
     void refreshRate(float v) override { add("refreshRate", {v}); }
     void fixed(int truth) override { add("fixed " + std::to_string(truth)); }
@@ -40,7 +38,7 @@ public:
     void restitution(float v) override { add("restitution", {v}); }
     void mass(float v) override { add("mass", {v}); }
 
-private:
+  private:
     void add(std::string call, std::initializer_list<float> values = {}) {
         std::ostringstream out;
         out << call;

@@ -16,19 +16,32 @@ struct Fixed {
 
 // Every keyword and character token with the code the scanner must return for it.
 const Fixed fixedTokens[] = {
-    {"rotate", 258},        {"translate", 259},
-    {"scale", 260},         {"attach", 261},
-    {"body", 262},          {"(", 263},
-    {")", 264},             {"{", 265},
-    {"}", 266},             {",", 267},
-    {"true", 268},          {"false", 269},
-    {"=", 270},             {"fixed", 271},
-    {"mass", 272},          {";", 273},
-    {"light", 274},         {"maxTimeStep", 275},
-    {"gravity", 276},       {"penetrationThreshold", 277},
-    {"velocityDamper", 278}, {"inertialDamper", 279},
-    {"friction", 280},      {"restitution", 281},
-    {"inpath", 282},        {"refreshRate", 283},
+    {"rotate", 258},
+    {"translate", 259},
+    {"scale", 260},
+    {"attach", 261},
+    {"body", 262},
+    {"(", 263},
+    {")", 264},
+    {"{", 265},
+    {"}", 266},
+    {",", 267},
+    {"true", 268},
+    {"false", 269},
+    {"=", 270},
+    {"fixed", 271},
+    {"mass", 272},
+    {";", 273},
+    {"light", 274},
+    {"maxTimeStep", 275},
+    {"gravity", 276},
+    {"penetrationThreshold", 277},
+    {"velocityDamper", 278},
+    {"inertialDamper", 279},
+    {"friction", 280},
+    {"restitution", 281},
+    {"inpath", 282},
+    {"refreshRate", 283},
 };
 
 // The tokens of `text`, one word each: a fixed token as spelled, NUMBER as n:value, STRING as
@@ -120,15 +133,16 @@ TEST(SceneScanner, LongestMatchExamples) {
 TEST(SceneScanner, StringsOfAnyLengthAreKeptWhole) {
     for (std::size_t length : {62u, 63u, 300u, 40000u}) {
         std::string path(length, 'p');
-        EXPECT_EQ(scan("inpath = \"" + path + "\";"),
-                  (Tokens{"inpath", "=", "s:" + path, ";"}))
+        EXPECT_EQ(scan("inpath = \"" + path + "\";"), (Tokens{"inpath", "=", "s:" + path, ";"}))
             << length;
     }
 }
 
 TEST(SceneScanner, IgnoredTextBecomesWarningsWithTheirLines) {
     Diagnostics diagnostics(nullptr);
+    testing::internal::CaptureStdout();
     scan("massive = 3;\r\n\nrefreshRate = - 1; \"\n\xe9t\xe9", diagnostics);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "standard output is the tools'";
     std::vector<std::string> seen;
     for (const Diagnostic& d : diagnostics.entries()) {
         EXPECT_EQ(d.severity, Severity::Warning);

@@ -1,0 +1,3 @@
+find_package(benchmark REQUIRED)
+add_executable(bench_syntax ${CMAKE_CURRENT_LIST_DIR}/syntax_bench.cpp)
+target_link_libraries(bench_syntax PRIVATE kestrel_geometry_syntax benchmark::benchmark_main)

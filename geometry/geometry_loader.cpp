@@ -1,0 +1,48 @@
+#include "geometry/geometry_loader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "geometry/geometry_builder.h"
+#include "geometry/geometry_parser.h"
+#include "render/display_list.h"
+#include "scene/find_file.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+std::unique_ptr<Geometry> loadGeometry(const std::string& path, Diagnostics& diagnostics) {
+    const std::optional<std::string> found = findFile(path, nullptr, nullptr);
+    if (!found) {
+        diagnostics.error(path, 0, "no such geometry file");
+        return nullptr;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(found->c_str(), "r"));
+    if (!file) {
+        diagnostics.error(*found, 0, std::string("cannot open: ") + std::strerror(errno));
+        return nullptr;
+    }
+
+    // Everything the file describes lives in the builder until the file has proved sound, and
+    // goes with it otherwise.
+    GeometryBuilder builder(*found, diagnostics);
+    const int errorsBefore = diagnostics.errorCount();
+    const ParseResult parsed =
+        parseGeometry(SyntaxInput::file(file.get()), *found, builder, diagnostics);
+    // After a syntax error the blocks are cut short: checking them would only add noise.
+    if (parsed != ParseResult::Accepted)
+        return nullptr;
+    std::unique_ptr<Geometry> geometry = builder.finish();
+    if (!geometry || diagnostics.errorCount() != errorsBefore)
+        return nullptr;
+
+    geometry->computeTrianglePlanes();
+    compileDisplayList(geometry.get());
+    return geometry;
+}

@@ -1,0 +1,102 @@
+// The body and attach statements of the scene builder.
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "geometry/file_number.h"
+#include "geometry/geometry_loader.h"
+#include "render/display_list.h"
+#include "scene/find_file.h"
+#include "scene/scene_builder.h"
+#include "sim/rigid_body.h"
+
+namespace {
+
+// Why a body cannot be simulated, as the diagnostic says it; null when it can.
+const char* faultText(BodyFault fault) {
+    switch (fault) {
+    case BodyFault::None:
+        return nullptr;
+    case BodyFault::NoVolume:
+        return "encloses no volume";
+    case BodyFault::NotRegistered:
+        return "was refused by the collision kit";
+    case BodyFault::NonFiniteState:
+        return "has a position or orientation that is not finite";
+    }
+    return "cannot be simulated";
+}
+
+} // namespace
+
+bool SceneBuilder::attachPiece(std::string_view file) {
+    TransformFrame* f = frame();
+    if (!f)
+        return false;
+    const std::string name(file);
+    const std::optional<std::string> path = findFile(name, nullptr, searchPath_.c_str());
+    if (!path) {
+        // Not an error: a scene may name optional pieces.
+        warning("geometry file \"" + name + "\" not found; statement skipped");
+        return false;
+    }
+    std::unique_ptr<Geometry> g = loadGeometry(*path, diagnostics_);
+    if (!g) {
+        error("Unable to read geometry");
+        return false;
+    }
+    // The Geometry keeps no matrix: its vertices are stored placed, in world coordinates.
+    for (Vec3& v : g->vertices) {
+        const Vec3 local = v;
+        mat4TransformPoint(&v, &f->matrix, &local);
+    }
+    if (!pendingPieces_)
+        pendingPieces_ = std::make_unique<GeometryList>(100);
+    pendingPieces_->append(std::move(g));
+    pendingNames_.push_back(name);
+    return true;
+}
+
+std::string SceneBuilder::pieceNames() const {
+    std::string names = '"' + pendingNames_.back() + '"';
+    if (pendingNames_.size() > 1) {
+        names += " (with";
+        for (std::size_t i = 0; i + 1 < pendingNames_.size(); ++i)
+            names += std::string(i == 0 ? " \"" : ", \"") + pendingNames_[i] + '"';
+        names += " attached)";
+    }
+    return names;
+}
+
+void SceneBuilder::createBody() {
+    const TransformFrame& f = *currentFrame_;
+    const float mass = f.fixedBodies != 0 ? 0.0f : f.bodyMass;
+    const std::string names = pieceNames();
+    pendingNames_.clear();
+
+    // The body registers itself with the contact model, which gives its pairs with every
+    // earlier body the current default friction and restitution, and moves the pieces so that
+    // its centre of mass is their origin.
+    auto body = std::make_unique<RigidBody>(scene_.contactModel.get(),
+                                            std::move(pendingPieces_), mass);
+    body->sceneIndex = nextSceneIndex_++;
+    for (const auto& piece : *body->pieces)
+        compileDisplayList(piece.get()); // show the centred vertices
+
+    // A body the simulation cannot move would put NaN everywhere it touches: the load fails.
+    if (!std::isfinite(mass))
+        error("body " + names + " has mass " + numberText(mass) + ", which is not finite");
+    else if (const char* fault = faultText(body->fault))
+        error("body " + names + ' ' + fault);
+    // Added even so: the contact model refers to it until the scene goes.
+    scene_.addBody(std::move(body));
+}
+
+void SceneBuilder::attach(std::string_view file) {
+    attachPiece(file);
+}
+
+void SceneBuilder::body(std::string_view file) {
+    if (attachPiece(file))
+        createBody();
+}

@@ -1,0 +1,63 @@
+#include "scene/scene_loader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "platform/pixmill.h"
+#include "scene/find_file.h"
+#include "scene/scene_builder.h"
+#include "scene/scene_parser.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Keeps the image library initialised for as long as it lives.
+struct ImageLibrarySession {
+    ImageLibrarySession() : ready(pixmillInit() != 0) {}
+    ~ImageLibrarySession() {
+        if (ready)
+            pixmillShutdown();
+    }
+    ImageLibrarySession(const ImageLibrarySession&) = delete;
+    ImageLibrarySession& operator=(const ImageLibrarySession&) = delete;
+    const bool ready;
+};
+
+} // namespace
+
+std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics& diagnostics) {
+    const std::optional<std::string> found = findFile(path, nullptr, nullptr);
+    if (!found) {
+        diagnostics.error(path, 0, "no such scene file");
+        return nullptr;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(found->c_str(), "r"));
+    if (!file) {
+        diagnostics.error(*found, 0, std::string("cannot open: ") + std::strerror(errno));
+        return nullptr;
+    }
+    const int errorsBefore = diagnostics.errorCount();
+    std::unique_ptr<SceneSimulation> scene;
+    {
+        const ImageLibrarySession images;
+        if (!images.ready) {
+            diagnostics.error(*found, 0, "the image library cannot be initialised");
+            return nullptr;
+        }
+        scene = std::make_unique<SceneSimulation>();
+        // The builder holds the frames and any geometry attached after the last body; both go
+        // when it does, before the image library is shut down.
+        SceneBuilder builder(*scene, *found, diagnostics);
+        parseScene(SyntaxInput::file(file.get()), *found, builder, diagnostics);
+    }
+    file.reset();
+    if (diagnostics.errorCount() != errorsBefore)
+        return nullptr; // the scene goes with everything it owns
+    scene->buildLightList();
+    return scene;
+}
