@@ -39,6 +39,8 @@ class CSaveFramesDlg : public QDialog {
     QWidget* control(Control id) const;
     QString statusText() const;
     int progress() const;
+    // Closes the dialog, except while an export runs.
+    void reject() override;
 
   signals:
     // Between these two the export alone may touch the simulation and the context.
@@ -50,7 +52,6 @@ class CSaveFramesDlg : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
   private:
     void onOk();

@@ -3,3 +3,16 @@ kestrel_add_test(app_logic_test
           ${CMAKE_CURRENT_LIST_DIR}/app_logic_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/export_fields_test.cpp
   LIBS kestrel_app_logic)
+
+# The windows themselves, on a display (the test command provides Xvfb).
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(app_window_test
+  ${CMAKE_CURRENT_LIST_DIR}/window_test_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/save_frames_test.cpp
+  ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp)
+target_link_libraries(app_window_test PRIVATE kestrel_app_ui kestrel_pixmill Qt6::Test GTest::gtest)
+target_include_directories(app_window_test PRIVATE ${PROJECT_SOURCE_DIR})
+gtest_discover_tests(app_window_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "app/ogl_info.h"
 #include "app/popup_menu.h"
 #include "app/sim_timer.h"
+#include "app/startup_scene.h"
 #include "app/status_line.h"
 
 namespace {
@@ -94,6 +96,38 @@ TEST(RealTimeMeter, RatioOfSimulatedToWallTimeOverTheRecentWindow) {
     EXPECT_NEAR(*meter.factor(), 1.0, 0.05) << "old frames leave the window";
     meter.clear();
     EXPECT_FALSE(meter.factor());
+}
+
+TEST(StartupScene, NamedThenDefaultThenBundled) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> named;
+        std::vector<std::string> existing;
+        StartupScene expected;
+    };
+    const std::vector<std::string> bundled = {"/data/demo.scn", "/data/other.scn"};
+    const Case cases[] = {
+        {"named, even if missing", "mine.scn", {DefaultScenePath}, {"mine.scn", true, false}},
+        {"named and there", "mine.scn", {"mine.scn"}, {"mine.scn", true, true}},
+        {"the default when it exists",
+         std::nullopt,
+         {DefaultScenePath, "/data/demo.scn"},
+         {DefaultScenePath, false, true}},
+        {"else the first bundled one there",
+         std::nullopt,
+         {"/data/other.scn"},
+         {"/data/other.scn", false, true}},
+        {"nothing anywhere", std::nullopt, {}, {DefaultScenePath, false, false}},
+    };
+    for (const Case& c : cases) {
+        const auto exists = [&](const std::string& p) {
+            return std::find(c.existing.begin(), c.existing.end(), p) != c.existing.end();
+        };
+        const StartupScene got = chooseStartupScene(c.named, bundled, exists);
+        EXPECT_EQ(got.path, c.expected.path) << c.what;
+        EXPECT_EQ(got.named, c.expected.named) << c.what;
+        EXPECT_EQ(got.exists, c.expected.exists) << c.what;
+    }
 }
 
 } // namespace

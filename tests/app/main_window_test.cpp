@@ -1,0 +1,261 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/gl_view.h"
+#include "render/gl_context.h"
+#include "tests/app/window_fixture.h"
+
+namespace {
+
+// What the popup offers: text and check mark of each entry, "-" for the separator.
+std::vector<std::string> popupLines(QMenu* menu) {
+    std::vector<std::string> lines;
+    for (QAction* a : menu->actions()) {
+        lines.push_back(a->isSeparator() ? "-"
+                                         : a->text().toStdString() + (a->isChecked() ? "*" : ""));
+    }
+    return lines;
+}
+
+// A scene advanced alone, to compare the window's scene with.
+BodyState advancedBy(int steps, float step) {
+    CountingScene twin;
+    for (int i = 0; i < steps; ++i) {
+        twin.advance(step);
+    }
+    return twin.box();
+}
+
+using MainWindow = WindowTest;
+
+TEST_F(MainWindow, OpensStoppedInRotateModeWithTheEyeThirteenOut) {
+    const ViewNavigation& view = window->navigation();
+    EXPECT_EQ(view.viewTranslation.x, 0.0f);
+    EXPECT_EQ(view.viewTranslation.y, 0.0f);
+    EXPECT_EQ(view.viewTranslation.z, -13.0f);
+    EXPECT_EQ(view.navigationMode, NavigateRotate);
+    EXPECT_TRUE(window->isStopped());
+    EXPECT_EQ(window->currentFrameStep(), 0.0f);
+    EXPECT_FALSE(window->simulationTimer().isActive());
+    EXPECT_EQ(window->windowTitle(), "default simulation");
+    EXPECT_EQ(window->statusText(), "t = 0.000 s    stopped    1 body    0 pass-bound hits");
+    EXPECT_TRUE(sameState(scene()->box(), scene()->entries.front().initialState))
+        << "paints while stopped do not advance";
+}
+
+TEST_F(MainWindow, MenuBarCarriesTheCommandsByNumber) {
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> lines;
+    for (QAction* menu : bar->actions()) {
+        lines.push_back(menu->text().toStdString() + ":");
+        for (QAction* item : menu->menu()->actions()) {
+            lines.push_back(item->text().toStdString() + "=" +
+                            std::to_string(item->data().toInt()));
+        }
+    }
+    const std::vector<std::string> expected = {"File:",
+                                               "Open=57601",
+                                               "Exit=32771",
+                                               "OGL Info=32776",
+                                               "Save Frames=32777",
+                                               "Simulation:",
+                                               "Go=32772",
+                                               "Stop=32773",
+                                               "Reset=32775",
+                                               "View:",
+                                               "Status Bar=32790",
+                                               "Help:",
+                                               "&About Kestrel...=16"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(MainWindow, PopupChecksTheModeAndOffersGoOrStop) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(popupLines(window->preparePopup()), (Lines{"Rotate*", "Pan", "Zoom", "-", "Go"}));
+    window->action(Command::Zoom)->trigger();
+    window->action(Command::Go)->trigger();
+    EXPECT_EQ(popupLines(window->preparePopup()), (Lines{"Rotate", "Pan", "Zoom*", "-", "Stop"}));
+    window->action(Command::Stop)->trigger();
+    EXPECT_EQ(popupLines(window->preparePopup()), (Lines{"Rotate", "Pan", "Zoom*", "-", "Go"}));
+}
+
+TEST_F(MainWindow, RightButtonOpensThePopupAtThePointer) {
+    std::vector<std::string> shown;
+    QTimer::singleShot(200, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = popupLines(menu);
+            menu->close();
+        }
+    });
+    QTest::mousePress(window->glView(), Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Rotate*", "Pan", "Zoom", "-", "Go"}));
+}
+
+TEST_F(MainWindow, EveryTickAdvancesByTheWholeMillisecondInterval) {
+    window->action(Command::Go)->trigger();
+    EXPECT_FALSE(window->isStopped());
+    ASSERT_TRUE(window->simulationTimer().isActive());
+    EXPECT_EQ(window->simulationTimer().interval(), 33);
+    EXPECT_EQ(window->currentFrameStep(), 0.0f) << "until the first tick";
+    for (int i = 0; i < 3; ++i) {
+        window->tick();
+    }
+    EXPECT_EQ(window->currentFrameStep(), 0.033f);
+    EXPECT_TRUE(sameState(scene()->box(), advancedBy(3, 0.033f)));
+    paintOnce();
+    EXPECT_TRUE(sameState(scene()->box(), advancedBy(4, 0.033f)))
+        << "a paint while running advances exactly once more";
+}
+
+TEST_F(MainWindow, TheTimerDrivesARunningScene) {
+    const float start = scene()->box().position.z;
+    window->action(Command::Go)->trigger();
+    QTest::qWait(400);
+    EXPECT_LT(scene()->box().position.z, start);
+    EXPECT_NE(window->statusText().indexOf("x real time"), -1)
+        << window->statusText().toStdString();
+}
+
+TEST_F(MainWindow, StopEndsAdvancing) {
+    window->action(Command::Go)->trigger();
+    window->tick();
+    window->action(Command::Stop)->trigger();
+    EXPECT_TRUE(window->isStopped());
+    EXPECT_FALSE(window->simulationTimer().isActive());
+    EXPECT_EQ(window->currentFrameStep(), 0.0f);
+    const int draws = scene()->draws;
+    paintOnce();
+    EXPECT_EQ(scene()->draws, draws + 1) << "a paint still draws";
+    EXPECT_TRUE(sameState(scene()->box(), advancedBy(1, 0.033f))) << "but does not advance";
+}
+
+TEST_F(MainWindow, MenuBarGoAndStopWorkLikeThePopups) {
+    window->action(Command::MenuGo)->trigger();
+    EXPECT_FALSE(window->isStopped());
+    EXPECT_TRUE(window->simulationTimer().isActive());
+    window->action(Command::MenuStop)->trigger();
+    EXPECT_TRUE(window->isStopped());
+    EXPECT_FALSE(window->simulationTimer().isActive());
+}
+
+TEST_F(MainWindow, ResetRestoresTheStartWithoutDrawingOrStopping) {
+    window->action(Command::Go)->trigger();
+    window->tick();
+    window->tick();
+    const int draws = scene()->draws;
+    window->action(Command::Reset)->trigger();
+    EXPECT_TRUE(sameState(scene()->box(), scene()->entries.front().initialState));
+    EXPECT_EQ(scene()->draws, draws);
+    EXPECT_FALSE(window->isStopped());
+    EXPECT_TRUE(window->simulationTimer().isActive());
+}
+
+TEST_F(MainWindow, FailedOpenKeepsSceneStateAndCaptionAndSaysWhy) {
+    window->action(Command::Go)->trigger();
+    window->tick();
+    SceneSimulation* before = window->currentSimulation();
+    const BodyState state = scene()->box();
+    EXPECT_FALSE(window->openScene("/tmp/broken.scn"));
+    EXPECT_EQ(window->currentSimulation(), before);
+    EXPECT_TRUE(sameState(scene()->box(), state));
+    EXPECT_EQ(window->windowTitle(), "default simulation");
+    EXPECT_FALSE(window->isStopped());
+    EXPECT_TRUE(window->simulationTimer().isActive());
+    QMessageBox* box = messageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->text().indexOf("/tmp/broken.scn:3: parse error"), -1)
+        << box->text().toStdString();
+}
+
+TEST_F(MainWindow, OpenReplacesTheSceneAndStops) {
+    window->action(Command::Go)->trigger();
+    window->tick();
+    SceneSimulation* before = window->currentSimulation();
+    EXPECT_TRUE(window->openScene("/tmp/other.scn"));
+    EXPECT_NE(window->currentSimulation(), before);
+    EXPECT_TRUE(window->isStopped());
+    EXPECT_FALSE(window->simulationTimer().isActive());
+    EXPECT_EQ(window->currentFrameStep(), 0.0f);
+    EXPECT_EQ(window->windowTitle(), "/tmp/other.scn");
+    EXPECT_EQ(messageBox(), nullptr);
+}
+
+TEST_F(MainWindow, LeftDragsNavigateTheView) {
+    CGlView* view = window->glView();
+    const int width = view->width();
+    window->action(Command::Pan)->trigger();
+    for (int half = 0; half < 2; ++half) { // the view's width in two strokes
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(0, 10));
+        QTest::mouseMove(view, QPoint(width / 2, 10));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(width / 2, 10));
+    }
+    EXPECT_FLOAT_EQ(window->navigation().viewTranslation.x, 13.0f);
+
+    window->action(Command::Rotate)->trigger();
+    const Mat4 before = window->navigation().viewRotation;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseMove(view, QPoint(60, 50));
+    EXPECT_NE(window->navigation().viewRotation[0], before[0]);
+    QTest::mouseMove(view, QPoint(30, 30));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(30, 30));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(window->navigation().viewRotation[i], before[i]);
+    }
+    QTest::mouseMove(view, QPoint(90, 90));
+    EXPECT_FLOAT_EQ(window->navigation().viewTranslation.x, 13.0f) << "moves without a button";
+}
+
+TEST_F(MainWindow, TheStatusBarCanBeHidden) {
+    const int height = window->navigation().viewHeight;
+    window->action(Command::StatusBar)->trigger();
+    QTest::qWait(100);
+    EXPECT_GT(window->navigation().viewHeight, height) << "the view takes the room";
+    window->action(Command::StatusBar)->trigger();
+    QTest::qWait(100);
+    EXPECT_EQ(window->navigation().viewHeight, height);
+}
+
+TEST_F(MainWindow, OglInfoNamesVendorAndRenderer) {
+    window->action(Command::OglInfo)->trigger();
+    QMessageBox* box = messageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "OpenGL Info");
+    EXPECT_TRUE(box->text().startsWith("Vendor: ")) << box->text().toStdString();
+    EXPECT_NE(box->text().indexOf("\nRenderer: "), -1);
+}
+
+TEST_F(MainWindow, EscapeEnterAndExitEndTheWindow) {
+    struct Case {
+        const char* what;
+        std::function<void(CMainDlg&)> end;
+        int result;
+    };
+    const Case cases[] = {
+        {"Escape", [](CMainDlg& w) { QTest::keyClick(w.glView(), Qt::Key_Escape); },
+         QDialog::Rejected},
+        {"Enter", [](CMainDlg& w) { QTest::keyClick(w.glView(), Qt::Key_Return); },
+         QDialog::Accepted},
+        {"Exit", [](CMainDlg& w) { w.action(Command::Exit)->trigger(); }, QDialog::Accepted},
+        {"close button", [](CMainDlg& w) { w.close(); }, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        CMainDlg other(loadTestScene);
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(other.glView()));
+        int result = -1;
+        QObject::connect(&other, &QDialog::finished, [&](int r) { result = r; });
+        c.end(other);
+        EXPECT_FALSE(other.isVisible()) << c.what;
+        EXPECT_EQ(result, c.result) << c.what;
+    }
+}
+
+} // namespace

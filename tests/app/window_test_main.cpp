@@ -1,0 +1,34 @@
+// Window tests need an application object and a display; the test command gives them Xvfb.
+#include <QApplication>
+#include <clocale>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+int argcCopy = 1;
+char name[] = "kestrel_window_test";
+char* argvCopy[] = {name, nullptr};
+
+// Made when tests run, not when they are only listed, so listing needs no display. Kept until
+// the process ends: taking it down unloads the GL driver, whose own allocations would then show
+// up as leaks with no module left to name them by.
+class QtEnvironment : public testing::Environment {
+  public:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+            FAIL() << "window tests need a display: run them under xvfb-run";
+        }
+        static QApplication* app = new QApplication(argcCopy, argvCopy);
+        (void)app;
+        std::setlocale(LC_NUMERIC, "C");
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new QtEnvironment);
+    return RUN_ALL_TESTS();
+}
