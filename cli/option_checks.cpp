@@ -82,13 +82,13 @@ long long framesToCover(float seconds, float step) {
                            : static_cast<long long>(frames);
 }
 
-std::string checkSimulateStep(float seconds, float step, std::string_view origin) {
+std::string checkSimulateStep(float seconds, float step) {
     if (!(step > 0.0f)) {
-        return std::string(origin) + " must be a positive number of seconds";
+        return "must be a positive number of seconds";
     }
     if (framesToCover(seconds, step) > MaxSimulateFrames) {
-        return std::string(origin) + " of " + std::to_string(step) + " s takes more than " +
-               std::to_string(MaxSimulateFrames) + " frames to cover --seconds";
+        return "takes more than " + std::to_string(MaxSimulateFrames) +
+               " frames to cover --seconds";
     }
     return {};
 }
@@ -103,7 +103,10 @@ std::string checkSimulateOptions(const SimulateOptions& o, SimulatePlan* plan) {
                        : named("--seconds", "must be a positive number of seconds");
         },
         [&] { return o.step ? parseFloatOption("--step", *o.step, &plan->step) : std::string(); },
-        [&] { return o.step ? checkSimulateStep(plan->seconds, plan->step, "--step") : ""; },
+        [&] {
+            const std::string problem = o.step ? checkSimulateStep(plan->seconds, plan->step) : "";
+            return problem.empty() ? problem : named("--step", problem);
+        },
         [&] {
             return o.csv && o.csv->empty()
                        ? named("--csv", "needs a file name, or - for standard output")

@@ -28,8 +28,9 @@ struct SimulatePlan {
     float step = 0.0f; // 0: the scene's timer tick, known once the scene is loaded
 };
 std::string checkSimulateOptions(const SimulateOptions& options, SimulatePlan* plan);
-// The step once known (given, or the scene's tick): positive, and not too many frames.
-std::string checkSimulateStep(float seconds, float step, std::string_view origin);
+// The step once known (given, or the scene's tick): positive, and not too many frames. The
+// message says what is wrong without naming where the step came from.
+std::string checkSimulateStep(float seconds, float step);
 
 // The export's settings, and the view it looks through: the window's initial view (eye at
 // `viewDistance` on the z axis, no rotation) unless told otherwise.
