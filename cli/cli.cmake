@@ -15,7 +15,7 @@ add_library(kestrel_cli_support STATIC
 target_include_directories(kestrel_cli_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_cli_support
   PUBLIC kestrel_sim kestrel_math kestrel_frame_export nlohmann_json::nlohmann_json
-  PRIVATE kestrel_scene_syntax)
+  PRIVATE kestrel_scene_syntax kestrel_app_logic)
 
 # kestrel_cli: the commands, on the scene loader, the headless OpenGL context and the frame
 # export shared with the window; kestrel-cli: the program.

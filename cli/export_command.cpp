@@ -33,6 +33,12 @@ int runExport(const ExportOptions& options) {
     if (loaded.scene == nullptr) {
         return failure(Command, options.scene + ": the scene does not load; nothing exported");
     }
+    const FrameExportPlan& steps = plan.steps;
+    if (std::string message = checkSubSteps(steps.warmUpSteps + steps.frames, plan.settings.dTime,
+                                            loaded.scene->maxStep, "--dtime");
+        !message.empty()) {
+        return usageError(Command, message);
+    }
     // The window's first frame, drawn with step 0, puts the light list's lighting, depth test
     // and culling in effect; the export itself does not call the light list.
     drawFrame(context, loaded.scene.get(), plan.viewRotation, plan.viewTranslation, 0.0f);

@@ -1,5 +1,6 @@
 #include "cli/info_text.h"
 
+#include "app/sim_timer.h"
 #include "cli/float_text.h"
 #include "scene/diagnostics.h"
 #include "sim/simulation.h"
@@ -25,7 +26,9 @@ std::string settingsText(const Simulation& s, const DisplaySettings& display) {
     text += row("  ", "linearDamping", floatText(s.linearDamping) + " N s/m");
     text += row("  ", "angularDamping", floatText(s.angularDamping) + " N m s");
     text += row("  ", "tolerance", floatText(model.tolerance) + " m");
-    text += row("  ", "frameInterval", floatText(display.frameInterval) + " s");
+    text += row("  ", "frameInterval",
+                floatText(display.frameInterval) + " s (timer tick " +
+                    std::to_string(timerIntervalMs(display.frameInterval)) + " ms)");
     text += row("  ", "defaultFriction", floatText(model.defaultFriction));
     text += row("  ", "defaultRestitution", floatText(model.defaultRestitution));
     text += row("  ", "lights", std::to_string(display.lights.size()));

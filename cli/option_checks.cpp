@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/float_text.h"
 #include "render/view.h"
 
 namespace {
@@ -89,6 +90,18 @@ std::string checkSimulateStep(float seconds, float step) {
     if (framesToCover(seconds, step) > MaxSimulateFrames) {
         return "takes more than " + std::to_string(MaxSimulateFrames) +
                " frames to cover --seconds";
+    }
+    return {};
+}
+
+std::string checkSubSteps(long long steps, float step, float maxStep, std::string_view option) {
+    // A maxStep the simulation cannot cut by makes every advance one sub-step.
+    const double perStep =
+        maxStep > 0.0f && std::isfinite(maxStep) ? std::ceil(double(step) / maxStep) : 1.0;
+    if (double(steps) * perStep > double(MaxSubSteps)) {
+        return std::string(option) + ": " + floatText(step) + " s per frame takes more than " +
+               std::to_string(MaxSubSteps) + " sub-steps of the scene's maxTimeStep (" +
+               floatText(maxStep) + " s) in all";
     }
     return {};
 }

@@ -32,6 +32,13 @@ std::string checkSimulateOptions(const SimulateOptions& options, SimulatePlan* p
 // message says what is wrong without naming where the step came from.
 std::string checkSimulateStep(float seconds, float step);
 
+// Each frame's advance is cut into sub-steps of at most the scene's maxStep; more sub-steps
+// than this in one run are a mistake in the step, not a run anyone waits for.
+inline constexpr long long MaxSubSteps = 100'000'000;
+// Empty when `steps` advances of `step` seconds take at most MaxSubSteps sub-steps of
+// `maxStep`; otherwise what is wrong, naming `option`.
+std::string checkSubSteps(long long steps, float step, float maxStep, std::string_view option);
+
 // The export's settings, and the view it looks through: the window's initial view (eye at
 // `viewDistance` on the z axis, no rotation) unless told otherwise.
 struct ExportPlan {

@@ -95,6 +95,13 @@ int runSimulate(const SimulateOptions& options) {
         }
     }
 
+    const long long frames = framesToCover(plan.seconds, step);
+    if (std::string message =
+            checkSubSteps(frames, step, scene.maxStep, options.step ? "--step" : "the timer tick");
+        !message.empty()) {
+        return usageError(Command, message);
+    }
+
     CsvTarget target;
     std::optional<CsvWriter> csv;
     if (options.csv) {
@@ -110,7 +117,6 @@ int runSimulate(const SimulateOptions& options) {
     if (loaded.context != nullptr) {
         loaded.context->renderContext->doneCurrent();
     }
-    const long long frames = framesToCover(plan.seconds, step);
     const SimulationStats simulationBefore = scene.stats;
     const ContactStats contactsBefore = scene.contactModel->stats;
     std::chrono::steady_clock::duration wall{};

@@ -1,5 +1,7 @@
 #include "tests/cli/cli_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -77,6 +79,14 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& folder,
     }
     run.out = contents(outPath);
     run.err += contents(errPath);
+    // A sanitizer's report ends the run with a status some tests expect anyway.
+    for (const char* report :
+         {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        if (run.err.find(report) != std::string::npos) {
+            ADD_FAILURE() << "kestrel-cli " << (args.empty() ? "" : args.front()) << ":\n"
+                          << run.err;
+        }
+    }
     return run;
 }
 

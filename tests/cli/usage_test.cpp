@@ -57,3 +57,22 @@ TEST(Usage, ErrorsExitWithStatusTwoAndOneLineOfHint) {
 }
 
 } // namespace
+
+namespace {
+
+// Steps that pass the option checks but would keep a run going for hours, cut by the scene's
+// maxTimeStep into sub-steps.
+TEST(Usage, StepsTooLongForTheScenesMaxStepAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"simulate", "data/scenes/stack.scn", "--seconds", "10", "--step", "1e6"},
+        {"export", "data/scenes/stack.scn", "--dtime", "1e6", "--tend", "1e8"},
+    };
+    for (const auto& args : cases) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 2) << args[0] << run.err;
+        EXPECT_NE(run.err.find("sub-steps of the scene's maxTimeStep (0.01 s)"), std::string::npos)
+            << run.err;
+    }
+}
+
+} // namespace
