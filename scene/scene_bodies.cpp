@@ -77,8 +77,8 @@ void SceneBuilder::createBody() {
     // The body registers itself with the contact model, which gives its pairs with every
     // earlier body the current default friction and restitution, and moves the pieces so that
     // its centre of mass is their origin.
-    auto body = std::make_unique<RigidBody>(scene_.contactModel.get(),
-                                            std::move(pendingPieces_), mass);
+    auto body =
+        std::make_unique<RigidBody>(scene_.contactModel.get(), std::move(pendingPieces_), mass);
     body->sceneIndex = nextSceneIndex_++;
     for (const auto& piece : *body->pieces)
         compileDisplayList(piece.get()); // show the centred vertices

@@ -7,8 +7,7 @@
 #include "platform/pixmill.h"
 #include "scene/pair_rules.h"
 
-SceneBuilder::SceneBuilder(SceneSimulation& scene, std::string fileName,
-                           Diagnostics& diagnostics)
+SceneBuilder::SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics)
     : scene_(scene), fileName_(std::move(fileName)), diagnostics_(diagnostics),
       currentFrame_(std::make_unique<TransformFrame>()) {}
 

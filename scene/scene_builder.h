@@ -16,7 +16,7 @@
 // statements turn the geometry attached so far into rigid bodies. What makes the load fail is
 // reported as an error with the file and line, what is only skipped as a warning.
 class SceneBuilder : public SceneActions {
-public:
+  public:
     SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics);
 
     // Geometry attached after the last body statement, kept until the load ends.
@@ -46,7 +46,7 @@ public:
     void restitution(float value) override;
     void mass(float value) override;
 
-private:
+  private:
     void error(const std::string& message);
     void warning(const std::string& message);
     // The innermost open frame, or null after "Bad nesting" was reported: the root frame has

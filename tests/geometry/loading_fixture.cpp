@@ -31,11 +31,15 @@ void LoadingTest::SetUp() {
     context = std::make_unique<GlContext>(8, 8, PixelFormatRequest{});
     ASSERT_NE(context->renderContext, nullptr);
     ASSERT_TRUE(context->makeCurrent());
-    ASSERT_NE(pixmillInit(), 0);
+    if (initialisesImageLibrary) {
+        ASSERT_NE(pixmillInit(), 0);
+        imageLibraryReady_ = true;
+    }
 }
 
 void LoadingTest::TearDown() {
-    pixmillShutdown();
+    if (imageLibraryReady_)
+        pixmillShutdown();
     if (!previous_.empty())
         fs::current_path(previous_);
     if (!folder.empty())

@@ -15,8 +15,9 @@ std::vector<std::string> formatted(const Diagnostics& diagnostics);
 // Only the errors, formatted.
 std::vector<std::string> errorLines(const Diagnostics& diagnostics);
 
-// What a load needs: a headless OpenGL context made current, the image library initialised,
-// and a fresh empty folder as the working directory, removed afterwards.
+// What a load needs: a headless OpenGL context made current, the image library initialised
+// (unless the load brackets its own use of it), and a fresh empty folder as the working
+// directory, removed afterwards.
 class LoadingTest : public testing::Test {
   protected:
     void SetUp() override;
@@ -27,10 +28,12 @@ class LoadingTest : public testing::Test {
     // Copies a file of the sample data (relative to the data folder) into the test's folder.
     void copyData(const std::string& dataName, const std::string& name);
 
+    bool initialisesImageLibrary = true;
     std::filesystem::path folder;
     Diagnostics diagnostics{nullptr};
     std::unique_ptr<GlContext> context;
 
   private:
     std::filesystem::path previous_;
+    bool imageLibraryReady_ = false;
 };

@@ -1,0 +1,17 @@
+# kestrel_collision: the collision kit, over FCL. FCL stays private: the kit's header speaks
+# plain doubles and ints, so users need neither FCL's nor Eigen's headers.
+find_package(fcl REQUIRED)
+
+add_library(kestrel_collision
+  ${CMAKE_CURRENT_LIST_DIR}/collision_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/mesh_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/kit_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/broad_phase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/pair_query.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/touching.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/shared_patch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/feature_contact.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/triangle_crossing.cpp
+)
+target_include_directories(kestrel_collision PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kestrel_collision PRIVATE fcl)

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <fcl/geometry/bvh/BVH_model.h>
+#include <fcl/math/bv/OBBRSS.h>
+#include <fcl/narrowphase/collision_object.h>
+
+#include "platform/collision_scene.h"
+
+namespace kit {
+
+// OBBRSS is the bounding volume FCL can both measure distance and test overlap with without
+// rebuilding the model on every call.
+using MeshModel = fcl::BVHModel<fcl::OBBRSSd>;
+
+// FCL's object with a world box we set ourselves: setTransform leaves FCL's box where it was,
+// and FCL's box of a rotated object is that of its bounding sphere, far too loose for a pile.
+class BoxedObject : public fcl::CollisionObjectd {
+  public:
+    using fcl::CollisionObjectd::CollisionObjectd;
+    void setWorldBox(const fcl::AABBd& box) { aabb = box; }
+};
+
+// One registered object: its meshes as one FCL model, its transformation and its box.
+class KitObject {
+  public:
+    // The pieces must have passed meshFault.
+    KitObject(int id, std::span<const MeshPiece> pieces, bool fixed, double boxEnlargement);
+
+    enum class Move { Same, Moved, NonFinite };
+    // Same when the transformation is bit for bit the one already set.
+    Move setTransformation(const double rotation[9], const double translation[3]);
+
+    int id() const { return id_; }
+    bool fixed() const { return fixed_; }
+    bool inQuery() const { return inQuery_; }
+    // Changes whenever the transformation does; results measured at one version stay valid.
+    std::uint64_t version() const { return version_; }
+    const fcl::AABBd& worldBox() const { return object_.getAABB(); }
+    BoxedObject* fclObject() { return &object_; }
+    const MeshModel& model() const { return *model_; }
+
+    int pieceOfTriangle(int triangle) const;
+    // Corners of a triangle in world coordinates.
+    void worldTriangle(int triangle, fcl::Vector3d corners[3]) const;
+    fcl::Vector3d toObject(const fcl::Vector3d& world) const;
+    const fcl::Transform3d& transform() const { return object_.getTransform(); }
+
+  private:
+    void updateWorldBox();
+
+    int id_;
+    bool fixed_;
+    bool inQuery_ = true;
+    std::uint64_t version_ = 0;
+    std::shared_ptr<MeshModel> model_;
+    std::vector<int> pieceStarts_; // first triangle of each piece
+    fcl::Vector3d boxCentre_;      // object box of all vertices, object coordinates
+    fcl::Vector3d boxHalf_;
+    double enlargement_;
+    double rotation_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double translation_[3] = {0, 0, 0};
+    BoxedObject object_;
+};
+
+} // namespace kit

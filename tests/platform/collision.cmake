@@ -1,0 +1,9 @@
+# The collision kit. Some tests compare with FCL itself or look at the kit's inner parts.
+find_package(fcl REQUIRED)
+kestrel_add_test(collision_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/collision_scene_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collision_fcl_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collision_reuse_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing_test.cpp
+  LIBS kestrel_collision fcl)

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scene/scene_loader.h"
+#include "tests/scene/scene_loading.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void expectVec(const Vec3& v, float x, float y, float z) {
+    EXPECT_NEAR(v.x, x, 1e-5f);
+    EXPECT_NEAR(v.y, y, 1e-5f);
+    EXPECT_NEAR(v.z, z, 1e-5f);
+}
+
+class SceneLoader : public SceneLoadingTest {};
+
+TEST_F(SceneLoader, TheWorkedExample) {
+    write("models/floor.geo", boxGeometry(1, 1, 1, 0, 0, -0.5f));
+    write("models/box.geo", boxGeometry(1, 1, 1));
+    std::filesystem::remove(folder / "box.geo"); // only the MODELS folder has one
+    setenv("MODELS", "models", 1);
+    auto scene = load("gravity = (0, 0, -9.8);\n"
+                      "maxTimeStep = 0.005;\n"
+                      "light(0.2, 0.2, 0.2, 0.8, 0.8, 0.8, 0, 0, 10, 1);\n"
+                      "inpath = \"&MODELS&;.\";\n"
+                      "{\n"
+                      "    fixed = true;\n"
+                      "    scale(10, 10, 1);\n"
+                      "    body(\"floor.geo\");\n"
+                      "}\n"
+                      "friction = 0.3;\n"
+                      "{\n"
+                      "    translate(0, 0, 2);\n"
+                      "    rotate(0, 0, 1, 45);\n"
+                      "    mass = 2;\n"
+                      "    body(\"box.geo\");\n"
+                      "}\n"
+                      "restitution(0, 1) = 0.1;\n");
+    unsetenv("MODELS");
+    ASSERT_NE(scene, nullptr) << testing::PrintToString(formatted(diagnostics));
+    EXPECT_TRUE(diagnostics.entries().empty()) << testing::PrintToString(formatted(diagnostics));
+
+    ASSERT_EQ(scene->bodyCount(), 2);
+    RigidBody& floor = body(*scene, 0);
+    RigidBody& box = body(*scene, 1);
+    EXPECT_EQ(floor.sceneIndex, 0);
+    EXPECT_EQ(box.sceneIndex, 1);
+    EXPECT_TRUE(floor.fixed());
+    EXPECT_EQ(floor.mass, 0.0f);
+    EXPECT_FALSE(box.fixed());
+    EXPECT_EQ(box.mass, 2.0f);
+    // Each body's origin is its centre of mass, placed by its frame.
+    expectVec(floor.current->position, 0, 0, -0.5f);
+    expectVec(box.current->position, 0, 0, 2);
+    expectVec(scene->entries[1].initialState.position, 0, 0, 2);
+    // The floor is stretched tenfold in x and y; the box is turned 45 degrees about z, so its
+    // corner (0.5, 0.5, 0.5) now lies on the y axis.
+    const Geometry& slab = *(*floor.pieces)[0];
+    expectVec(slab.vertices[7], 5, 5, 0.5f);
+    const Geometry& cube = *(*box.pieces)[0];
+    expectVec(cube.vertices[7], 0, std::sqrt(0.5f), 0.5f);
+    EXPECT_NE(cube.displayList, 0u);
+
+    const ContactModel& model = *scene->contactModel;
+    EXPECT_EQ(model.tableSize(), 2);
+    EXPECT_FLOAT_EQ(model.friction(0, 1), 0.3f);
+    EXPECT_FLOAT_EQ(model.friction(1, 0), 0.3f);
+    EXPECT_FLOAT_EQ(model.restitution(0, 1), 0.1f);
+    EXPECT_FLOAT_EQ(model.restitution(1, 0), 0.1f);
+    EXPECT_FLOAT_EQ(model.defaultFriction, 0.3f);
+    EXPECT_FLOAT_EQ(model.defaultRestitution, 0.5f);
+
+    expectVec(scene->gravity, 0, 0, -9.8f);
+    EXPECT_FLOAT_EQ(scene->maxStep, 0.005f);
+    ASSERT_EQ(scene->lightCount, 1);
+    const Light& l = scene->lights[0];
+    expectVec(l.ambient, 0.2f, 0.2f, 0.2f);
+    expectVec(l.diffuse, 0.8f, 0.8f, 0.8f);
+    EXPECT_EQ(l.position[2], 10.0f);
+    EXPECT_EQ(l.position[3], 1.0f);
+    EXPECT_NE(scene->lightList, 0u);
+}
+
+TEST_F(SceneLoader, AnEmptySceneHasTheDefaults) {
+    auto scene = load("# nothing here\n");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->bodyCount(), 0);
+    EXPECT_EQ(scene->lightCount, 0);
+    expectVec(scene->gravity, 0, 0, -9.8f);
+    EXPECT_EQ(scene->maxStep, 0.01f);
+    EXPECT_EQ(scene->linearDamping, 0.04f);
+    EXPECT_EQ(scene->angularDamping, 0.01f);
+    EXPECT_EQ(scene->frameInterval, SceneSimulation::DefaultFrameInterval);
+    EXPECT_EQ(scene->contactModel->tolerance, 0.001f);
+    EXPECT_EQ(scene->contactModel->defaultFriction, 0.5f);
+    EXPECT_EQ(scene->contactModel->defaultRestitution, 0.5f);
+}
+
+TEST_F(SceneLoader, SettingsReachTheirOwners) {
+    auto scene = load("penetrationThreshold = 0.002; velocityDamper = 0.5;\n"
+                      "inertialDamper = 0.25; refreshRate = 0.02;\n");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->contactModel->tolerance, 0.002f);
+    EXPECT_EQ(scene->linearDamping, 0.5f);
+    EXPECT_EQ(scene->angularDamping, 0.25f);
+    EXPECT_EQ(scene->frameInterval, 0.02f);
+}
+
+TEST_F(SceneLoader, OnlyTheFirstTenLightsAreKept) {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "light(0, 0, 0, 1, 1, 1, " + std::to_string(i) + ", 0, 0, 0);\n";
+    auto scene = load(text);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->lightCount, 10);
+    EXPECT_EQ(scene->lights[9].position[0], 9.0f);
+    EXPECT_EQ(formatted(diagnostics),
+              (Lines{"scene.scn:11: warning: more than 10 lights; this one is left out",
+                     "scene.scn:12: warning: more than 10 lights; this one is left out"}));
+}
+
+TEST_F(SceneLoader, OneBraceTooManyAtTheEndClosesTheRootFrame) {
+    auto scene = load("{ body(\"box.geo\"); }\n{\n{\n}\n");
+    ASSERT_NE(scene, nullptr) << testing::PrintToString(formatted(diagnostics));
+    EXPECT_EQ(scene->bodyCount(), 1);
+    scene = load("body(\"box.geo\");\n}\n");
+    ASSERT_NE(scene, nullptr) << testing::PrintToString(formatted(diagnostics));
+    EXPECT_TRUE(diagnostics.entries().empty());
+}
+
+struct Failure {
+    const char* name;
+    std::string scene;
+    Lines errors;
+};
+
+void PrintTo(const Failure& f, std::ostream* out) {
+    *out << f.name;
+}
+
+class FailedLoad : public SceneLoader, public testing::WithParamInterface<Failure> {};
+
+TEST_P(FailedLoad, ReturnsNothingAndSaysWhy) {
+    write("flat.geo", "3 vertices (0 0 0) (1 0 0) (0 1 0)\n"
+                      "2 triangles (0 1 2 0) (0 2 1 0)\n1 materials\n");
+    write("broken.geo", "1 materials\n3 vertices (0 0 0) (1 0 0) (0 1 0)\n"
+                        "1 triangles (0 1 3 0)\n");
+    std::filesystem::create_directory(folder / "folder.geo");
+    EXPECT_EQ(load(GetParam().scene), nullptr);
+    EXPECT_EQ(errorLines(diagnostics), GetParam().errors);
+}
+
+std::string braces(int count) {
+    return std::string(static_cast<std::size_t>(count), '{');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, FailedLoad,
+    testing::Values(
+        Failure{"SyntaxError",
+                "body(\"box.geo\");\nrotate(0, 0, 1);\n",
+                {"scene.scn:2: parse error near \")\""}},
+        Failure{"CutOffStatement", "mass = 2", {"scene.scn:1: parse error"}},
+        Failure{"StackOverflow", braces(9998), {"scene.scn:1: parser stack overflow"}},
+        Failure{"OneBraceTooManyInTheMiddle",
+                "body(\"box.geo\");\n}\n}\nbody(\"box.geo\");\n",
+                {"scene.scn:3: Bad nesting", "scene.scn:4: Bad nesting"}},
+        Failure{"StatementsThatNeedAFrameAfterTheRootClosed",
+                "}\n{\nrotate(1, 0, 0, 5);\nscale(1, 1, 1);\ntranslate(1, 0, 0);\n"
+                "attach(\"box.geo\");\nfixed = true;\nmass = 2;\n"
+                "friction = 0.1; restitution = 0.2; gravity = (0, 0, 1);\n",
+                {"scene.scn:2: Bad nesting", "scene.scn:3: Bad nesting", "scene.scn:4: Bad nesting",
+                 "scene.scn:5: Bad nesting", "scene.scn:6: Bad nesting", "scene.scn:7: Bad nesting",
+                 "scene.scn:8: Bad nesting"}},
+        Failure{
+            "UnreadableGeometry",
+            "body(\"box.geo\");\nbody(\"folder.geo\");\n",
+            {"folder.geo:1: input in flex scanner failed", "scene.scn:2: Unable to read geometry"}},
+        Failure{"InconsistentGeometry",
+                "attach(\"broken.geo\");\n",
+                {"broken.geo:3: vertex index 3 out of range (3 vertices)",
+                 "scene.scn:1: Unable to read geometry"}},
+        Failure{"NoVolume",
+                "body(\"flat.geo\");\n",
+                {"scene.scn:1: body \"flat.geo\" encloses no volume"}},
+        Failure{"ScaledFlat",
+                "scale(1, 0, 1); attach(\"box.geo\");\nbody(\"box.geo\");\n",
+                {"scene.scn:2: body \"box.geo\" (with \"box.geo\" attached) encloses no volume"}},
+        Failure{"MassBeyondRange",
+                "mass = 1e39;\nbody(\"box.geo\");\n",
+                {"scene.scn:2: body \"box.geo\" has mass inf, which is not finite"}},
+        Failure{"NoTimeStep",
+                "maxTimeStep = 0;\nmaxTimeStep = -0.01;\nmaxTimeStep = 1e39;\n",
+                {"scene.scn:1: maxTimeStep 0 is not a positive number of seconds",
+                 "scene.scn:2: maxTimeStep -0.01 is not a positive number of seconds",
+                 "scene.scn:3: maxTimeStep inf is not a positive number of seconds"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoader, AMissingSceneFileIsAnError) {
+    EXPECT_EQ(loadScene("absent.scn", diagnostics), nullptr);
+    std::filesystem::create_directory(folder / "folder.scn");
+    EXPECT_EQ(loadScene("folder.scn", diagnostics), nullptr);
+    EXPECT_EQ(errorLines(diagnostics), (Lines{"absent.scn: no such scene file",
+                                              "folder.scn:1: input in flex scanner failed"}));
+}
+
+TEST_F(SceneLoader, AMissingGeometryFileIsSkipped) {
+    auto scene = load("body(\"box.geo\");\nbody(\"absent.geo\");\nbody(\"box.geo\");\n");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->bodyCount(), 2);
+    EXPECT_EQ(body(*scene, 1).sceneIndex, 1);
+    EXPECT_EQ(formatted(diagnostics),
+              (Lines{"scene.scn:2: warning: geometry file \"absent.geo\" not found; statement "
+                     "skipped"}));
+}
+
+TEST_F(SceneLoader, GeometryDiagnosticsNameTheFileFoundAlongTheSearchPath) {
+    write("models/broken.geo", "1 materials\n2 vertices (0 0 0)\n");
+    EXPECT_EQ(load("inpath = \"models\";\nbody(\"broken.geo\");\n"), nullptr);
+    const std::string path = (folder / "models" / "broken.geo").string();
+    EXPECT_EQ(errorLines(diagnostics), (Lines{path + ":2: 2 vertices declared, 1 given",
+                                              "scene.scn:2: Unable to read geometry"}));
+}
+
+TEST_F(SceneLoader, ALoadAfterAFailedOneStartsFromTheDefaults) {
+    write("models/only.geo", boxGeometry(1, 1, 1));
+    EXPECT_EQ(load("inpath = \"models\"; gravity = (1, 2, 3); maxTimeStep = 0.001;\n"
+                   "friction = 0.9; restitution = 0.8; refreshRate = 0.5;\n"
+                   "light(1, 1, 1, 1, 1, 1, 0, 0, 1, 0);\n"
+                   "fixed = true; mass = 5; translate(1, 2, 3);\n"
+                   "body(\"only.geo\"); attach(\"only.geo\");\n}\n}\n"),
+              nullptr);
+    diagnostics.clear();
+
+    auto scene = load("body(\"box.geo\");\nbody(\"only.geo\");\n");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(formatted(diagnostics),
+              (Lines{"scene.scn:2: warning: geometry file \"only.geo\" not found; statement "
+                     "skipped"}));
+    ASSERT_EQ(scene->bodyCount(), 1);
+    RigidBody& b = body(*scene, 0);
+    EXPECT_EQ(b.sceneIndex, 0);
+    EXPECT_EQ(b.mass, 1.0f);
+    EXPECT_EQ(b.pieces->count(), 1);
+    expectVec(b.current->position, 0, 0, 0);
+    expectVec(scene->gravity, 0, 0, -9.8f);
+    EXPECT_EQ(scene->maxStep, 0.01f);
+    EXPECT_EQ(scene->lightCount, 0);
+    EXPECT_EQ(scene->frameInterval, SceneSimulation::DefaultFrameInterval);
+    EXPECT_EQ(scene->contactModel->defaultFriction, 0.5f);
+}
+
+} // namespace
