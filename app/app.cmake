@@ -26,6 +26,7 @@ set_target_properties(kestrel_app_ui PROPERTIES AUTOMOC ON)
 target_include_directories(kestrel_app_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kestrel_app_ui PRIVATE KESTREL_DATA_DIR="${KESTREL_DATA_DIR}")
 target_link_libraries(kestrel_app_ui PUBLIC kestrel_app_logic kestrel_render kestrel_frame_export
+                                            kestrel_scene_loader
                                             Qt6::Widgets Qt6::Gui)
 qt_add_resources(kestrel_app_ui kestrel_icons
   PREFIX /kestrel
@@ -38,3 +39,4 @@ target_link_libraries(kestrel PRIVATE kestrel_app_ui)
 # Redraws app/kestrel_icon.png; built only on request.
 add_executable(kestrel_draw_icon EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/draw_icon.cpp)
 target_link_libraries(kestrel_draw_icon PRIVATE Qt6::Gui)
+install(TARGETS kestrel RUNTIME DESTINATION bin)

@@ -37,6 +37,10 @@ bool fileExists(const std::string& path) {
 
 } // namespace
 
+QString failedOpenText(const QString& path, const std::string& diagnostics) {
+    return "Could not open " + path + "\n\n" + QString::fromStdString(diagnostics);
+}
+
 CMainDlg::CMainDlg(SceneLoader loader, std::optional<QString> sceneName, QWidget* parent)
     : QDialog(parent), loader(std::move(loader)) {
     setWindowTitle("Kestrel");
@@ -103,11 +107,13 @@ void CMainDlg::loadStartupScene(const std::optional<QString>& sceneName) {
     simulation = std::move(load.scene);
     stopped = true;
     frameStep = 0.0f;
-    setWindowTitle(start.named ? QFileInfo(QString::fromStdString(start.path)).absoluteFilePath()
-                               : QString("default simulation"));
+    const QString path = QString::fromStdString(start.path);
+    // A named scene that did not load must not look as if it had.
+    setWindowTitle(start.named && simulation ? QFileInfo(path).absoluteFilePath()
+                                             : QString("default simulation"));
     // A missing default scene is the usual case without a project folder, not an error.
     if (!simulation && (start.named || start.exists)) {
-        const QString text = QString::fromStdString(load.diagnostics);
+        const QString text = failedOpenText(path, load.diagnostics);
         QTimer::singleShot(0, this, [this, text] { showMessage("Kestrel", text, true); });
     }
 }

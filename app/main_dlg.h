@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/navigation.h"
 #include "app/scene_source.h"
@@ -21,6 +22,9 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class SceneSimulation;
+
+// The message of a scene that could not be loaded: the path, then the loader's diagnostics.
+QString failedOpenText(const QString& path, const std::string& diagnostics);
 
 // The program's only top-level window: the OpenGL view of the current scene under a menu bar,
 // with a status bar below. It owns the context and the scene, runs the simulation on a window

@@ -106,9 +106,7 @@ bool CMainDlg::openScene(const QString& path) {
     glContext->makeCurrent();
     SceneLoad load = loader(path.toStdString());
     if (!load.scene) {
-        showMessage("Kestrel",
-                    "Could not open " + path + "\n\n" + QString::fromStdString(load.diagnostics),
-                    true);
+        showMessage("Kestrel", failedOpenText(path, load.diagnostics), true);
         return false;
     }
     if (!stopped) {

@@ -1,5 +1,17 @@
 #include "app/scene_source.h"
 
+#include "scene/diagnostics.h"
+#include "scene/scene_loader.h"
+
 SceneLoad loadSceneFile(const std::string& path) {
-    return {nullptr, path + ": scene files cannot be read yet"};
+    Diagnostics diagnostics; // also echoed to the standard error stream as they come
+    SceneLoad load;
+    load.scene = loadScene(path, diagnostics);
+    for (const Diagnostic& d : diagnostics.entries()) {
+        load.diagnostics += formatDiagnostic(d) + "\n";
+    }
+    if (!load.scene && diagnostics.entries().empty()) {
+        load.diagnostics = path + ": the scene could not be loaded\n";
+    }
+    return load;
 }

@@ -188,6 +188,24 @@ TEST_F(MainWindow, OpenReplacesTheSceneAndStops) {
     EXPECT_EQ(messageBox(), nullptr);
 }
 
+TEST(MainWindowStart, ANamedSceneThatFailsLeavesTheWindowEmptyAndSaysWhy) {
+    CMainDlg window(loadTestScene, QString("/tmp/broken-start.scn"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    QTest::qWait(50); // the message comes once the window is up
+    EXPECT_EQ(window.currentSimulation(), nullptr);
+    EXPECT_EQ(window.windowTitle(), "default simulation");
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->text().indexOf("/tmp/broken-start.scn:3: parse error"), -1);
+    window.action(Command::Go)->trigger();
+    EXPECT_TRUE(window.isStopped()) << "Go needs a scene";
+
+    CMainDlg named(loadTestScene, QString("/tmp/start.scn"));
+    EXPECT_EQ(named.windowTitle(), "/tmp/start.scn");
+    EXPECT_NE(named.currentSimulation(), nullptr);
+}
+
 TEST_F(MainWindow, LeftDragsNavigateTheView) {
     CGlView* view = window->glView();
     const int width = view->width();
