@@ -8,8 +8,9 @@ add_library(kestrel_collision
   ${CMAKE_CURRENT_LIST_DIR}/collision/kit_object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collision/broad_phase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collision/pair_query.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/collision/touching.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/collision/shared_patch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/triangle_pairs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/contact_evidence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/polygon_clip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collision/feature_contact.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collision/triangle_crossing.cpp
 )

@@ -4,18 +4,18 @@
 
 namespace kit {
 
-// Where an edge or a corner of one triangle rests on the face of another without crossing it.
+// Where an edge or a corner of one triangle faces the face of another, `gap` away from it.
 struct FeatureContact {
     bool found = false;
-    fcl::Vector3d normal = fcl::Vector3d::Zero(); // the face's, pointing towards a's side
-    fcl::Vector3d from = fcl::Vector3d::Zero();   // the stretch where they meet (a point when
-    fcl::Vector3d to = fcl::Vector3d::Zero();     // a corner rests on the face)
+    fcl::Vector3d normal = fcl::Vector3d::Zero(); // the face's, pointing from b's side to a's
+    fcl::Vector3d from = fcl::Vector3d::Zero();   // the stretch on a's side where they are
+    fcl::Vector3d to = fcl::Vector3d::Zero();     // nearest (a point for a corner)
     double length() const { return (to - from).norm(); }
 };
 
-// For two touching triangles a and b: the edge or corner of one that lies on the face of the
-// other, clipped to that face. Nothing when neither lies on the other's face that way (two
-// edges crossing, or faces in one plane).
-FeatureContact featureOnFace(const fcl::Vector3d a[3], const fcl::Vector3d b[3]);
+// For triangles a and b `gap` apart (0: touching): the edge or corner of one that lies `gap`
+// outside the face of the other and over it, clipped to that face. Nothing when neither lies
+// that way (two edges nearest, or parallel faces).
+FeatureContact featureOnFace(const fcl::Vector3d a[3], const fcl::Vector3d b[3], double gap);
 
 } // namespace kit

@@ -85,11 +85,35 @@ int KitObject::pieceOfTriangle(int triangle) const {
     return static_cast<int>(after - pieceStarts_.begin()) - 1;
 }
 
-void KitObject::worldTriangle(int triangle, fcl::Vector3d corners[3]) const {
+const std::vector<fcl::Vector3d>& KitObject::worldVertices() {
+    if (worldVerticesVersion_ != version_) {
+        const fcl::Transform3d& tf = object_.getTransform();
+        worldVertices_.resize(model_->num_vertices);
+        for (int i = 0; i < model_->num_vertices; ++i)
+            worldVertices_[i] = tf * model_->vertices[i];
+        worldVerticesVersion_ = version_;
+    }
+    return worldVertices_;
+}
+
+void KitObject::worldTriangle(int triangle, fcl::Vector3d corners[3]) {
+    const std::vector<fcl::Vector3d>& world = worldVertices();
     const fcl::Triangle& t = model_->tri_indices[triangle];
-    const fcl::Transform3d& tf = object_.getTransform();
     for (int k = 0; k < 3; ++k)
-        corners[k] = tf * model_->vertices[t[k]];
+        corners[k] = world[t[k]];
+}
+
+const std::vector<fcl::AABBd>& KitObject::triangleBoxes() {
+    if (triangleBoxesVersion_ != version_) {
+        const std::vector<fcl::Vector3d>& world = worldVertices();
+        triangleBoxes_.resize(model_->num_tris);
+        for (int i = 0; i < model_->num_tris; ++i) {
+            const fcl::Triangle& t = model_->tri_indices[i];
+            triangleBoxes_[i] = fcl::AABBd(world[t[0]], world[t[1]], world[t[2]]);
+        }
+        triangleBoxesVersion_ = version_;
+    }
+    return triangleBoxes_;
 }
 
 fcl::Vector3d KitObject::toObject(const fcl::Vector3d& world) const {

@@ -45,13 +45,17 @@ class KitObject {
     const MeshModel& model() const { return *model_; }
 
     int pieceOfTriangle(int triangle) const;
+    int triangleCount() const { return model_->num_tris; }
     // Corners of a triangle in world coordinates.
-    void worldTriangle(int triangle, fcl::Vector3d corners[3]) const;
+    void worldTriangle(int triangle, fcl::Vector3d corners[3]);
+    // World boxes of the triangles; like the world corners worked out once per placement.
+    const std::vector<fcl::AABBd>& triangleBoxes();
     fcl::Vector3d toObject(const fcl::Vector3d& world) const;
     const fcl::Transform3d& transform() const { return object_.getTransform(); }
 
   private:
     void updateWorldBox();
+    const std::vector<fcl::Vector3d>& worldVertices();
 
     int id_;
     bool fixed_;
@@ -65,6 +69,10 @@ class KitObject {
     double rotation_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double translation_[3] = {0, 0, 0};
     BoxedObject object_;
+    std::vector<fcl::Vector3d> worldVertices_;
+    std::uint64_t worldVerticesVersion_ = ~std::uint64_t{0};
+    std::vector<fcl::AABBd> triangleBoxes_;
+    std::uint64_t triangleBoxesVersion_ = ~std::uint64_t{0};
 };
 
 } // namespace kit

@@ -1,11 +1,7 @@
 #include "platform/collision/pair_query.h"
 
-#include <cmath>
-#include <limits>
-
-#include <fcl/narrowphase/distance.h>
-
-#include "platform/collision/touching.h"
+#include "platform/collision/contact_evidence.h"
+#include "platform/collision/triangle_pairs.h"
 
 namespace kit {
 namespace {
@@ -20,9 +16,11 @@ void store(double out[3], const fcl::Vector3d& v) {
 
 PairResult nearPair(const KitObject& first, const KitObject& second, double distance,
                     const fcl::Vector3d& onFirst, const fcl::Vector3d& onSecond,
-                    const fcl::Vector3d& normal, int triangleFirst, int triangleSecond) {
+                    const fcl::Vector3d& normal, int triangleFirst, int triangleSecond,
+                    bool touching) {
     PairResult out;
     out.status = PairStatus::Near;
+    out.touching = touching;
     out.distance = distance;
     store(out.pointFirst, first.toObject(onFirst));
     store(out.pointSecond, second.toObject(onSecond));
@@ -33,23 +31,11 @@ PairResult nearPair(const KitObject& first, const KitObject& second, double dist
 }
 
 PairResult measurePair(KitObject& first, KitObject& second, double tolerance) {
-    // Seeding the minimum just above the tolerance prunes FCL's search there: a far pair costs
-    // a fraction of a full distance computation.
-    const double seed = std::nextafter(tolerance, std::numeric_limits<double>::infinity());
-    fcl::DistanceRequestd request(true);
-    fcl::DistanceResultd nearest;
-    nearest.min_distance = seed;
-    fcl::distance(first.fclObject(), second.fclObject(), request, nearest);
-    if (nearest.o1 == nullptr || !(nearest.min_distance < seed))
+    // Looking no farther than the tolerance keeps far pairs cheap.
+    std::vector<TrianglePair> nearest = nearestTriangles(first, second, tolerance);
+    if (nearest.empty())
         return {};
-    if (nearest.min_distance <= kTouchingGap)
-        return examineTouching(first, second, nearest);
-    // FCL 0.7 gives the nearest points in world coordinates. Their direction is the normal;
-    // it is good to 1e-7 rad down to gaps of 1e-6.
-    const fcl::Vector3d& onFirst = nearest.nearest_points[0];
-    const fcl::Vector3d& onSecond = nearest.nearest_points[1];
-    return nearPair(first, second, nearest.min_distance, onFirst, onSecond,
-                    (onFirst - onSecond).normalized(), nearest.b1, nearest.b2);
+    return describePair(first, second, nearest);
 }
 
 } // namespace kit

@@ -6,8 +6,8 @@
 
 namespace kit {
 
-// Below this FCL's distance is as good as zero: its points no longer give a direction, so the
-// pair is examined as touching.
+// Below this a distance is as good as zero: the nearest points no longer give a direction,
+// and the pair is examined as touching.
 constexpr double kTouchingGap = 1e-9;
 // Triangles crossing deeper than this make the objects overlap; shallower is touching.
 constexpr double kOverlapDepth = 1e-6;
@@ -40,6 +40,7 @@ PairResult measurePair(KitObject& first, KitObject& second, double tolerance);
 // A pair within the tolerance, from a world point on each object and the world normal.
 PairResult nearPair(const KitObject& first, const KitObject& second, double distance,
                     const fcl::Vector3d& onFirst, const fcl::Vector3d& onSecond,
-                    const fcl::Vector3d& normal, int triangleFirst, int triangleSecond);
+                    const fcl::Vector3d& normal, int triangleFirst, int triangleSecond,
+                    bool touching);
 
 } // namespace kit

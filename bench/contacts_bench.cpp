@@ -1,0 +1,49 @@
+// Cube piles falling onto a floor and coming to rest: the headline numbers of the contact
+// machinery. Each iteration builds the pile and runs five simulated seconds in frames of
+// 1/30 s, as the main window would.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench/cube_pile.h"
+#include "platform/collision_scene.h"
+#include "sim/swift_contact_model.h"
+
+namespace {
+
+constexpr float kSeconds = 5.0f;
+constexpr int kFrames = 150;
+
+void BM_CubePile(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const float floorSide = count > 100 ? 40.0f : 20.0f;
+    double wall = 0.0, query = 0.0;
+    long long subSteps = 0, passes = 0, halvings = 0, boundHits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Simulation> sim = cubePile(count, floorSide);
+        auto* model = static_cast<SwiftContactModel*>(sim->contactModel.get());
+        state.ResumeTiming();
+        auto started = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kFrames; ++frame)
+            sim->advance(kSeconds / kFrames);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        query += model->scene->stats().querySeconds;
+        subSteps += sim->stats.subSteps;
+        passes += sim->stats.passes;
+        halvings += sim->stats.halvings;
+        boundHits += sim->stats.passBoundHits;
+        state.PauseTiming();
+        sim.reset();
+        state.ResumeTiming();
+    }
+    const double simulated = kSeconds * static_cast<double>(state.iterations());
+    state.counters["wall_s_per_sim_s"] = wall / simulated;
+    state.counters["query_s_per_sim_s"] = query / simulated;
+    state.counters["passes_per_substep"] = static_cast<double>(passes) / subSteps;
+    state.counters["halvings_per_substep"] = static_cast<double>(halvings) / subSteps;
+    state.counters["pass_bound_hits"] = static_cast<double>(boundHits) / state.iterations();
+}
+BENCHMARK(BM_CubePile)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

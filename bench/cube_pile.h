@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "geometry/geometry.h"
+#include "sim/simulation.h"
+
+// A unit cube centred on `centre`, faces wound counter-clockwise seen from outside.
+std::unique_ptr<Geometry> unitCube(Vec3 centre);
+
+// `count` unit cubes of mass 1 in 10 x 10 layers, 0.5 apart, the lowest bottoms at z = 1, over
+// a fixed floor 1 thick whose top is at z = 0 and whose side is `floorSide`; friction and
+// restitution 0.5, the simulation's defaults otherwise. Over the collision kit.
+std::unique_ptr<Simulation> cubePile(int count, float floorSide);

@@ -1,0 +1,239 @@
+// Impulses that remove the approach of contact points, with restitution and Coulomb friction.
+// All vectors are in the world frame; velocities in m/s, momenta in kg m/s and kg m^2/s,
+// impulses in N s. Impulses act on the bodies' accepted (current) states.
+#include <cmath>
+
+#include "math/mat4.h"
+#include "math/vec3.h"
+#include "sim/contact_model.h"
+#include "sim/rigid_body.h"
+
+namespace {
+
+bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Contact point relative to the centre of mass, world orientation (a pure rotation).
+Vec3 offset(const RigidBody* body, const Vec3* point) {
+    Vec3 r;
+    mat4TransformPoint(&r, &body->current->rotation, point);
+    return r;
+}
+
+// World velocity of the body point at offset r: v + omega x r.
+Vec3 pointVelocity(const BodyState& s, const Vec3& r) {
+    Vec3 spin, v;
+    vec3Cross(&spin, &s.angularVelocity, &r);
+    vec3Add(&v, &s.velocity, &spin);
+    return v;
+}
+
+// Momenta and velocities of both bodies after impulse J at the contact (+J on body 0).
+struct Outcome {
+    Vec3 momentum[2], angularMomentum[2], velocity[2], angularVelocity[2];
+    Vec3 relativeVelocity; // of the contact points
+};
+
+Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse) {
+    Outcome o;
+    RigidBody* bodies[2] = {c.body0, c.body1};
+    for (int b = 0; b < 2; ++b) {
+        const BodyState& s = *bodies[b]->current;
+        Vec3 j = impulse, torque;
+        if (b == 1)
+            vec3Scale(&j, &impulse, -1.0f);
+        vec3Add(&o.momentum[b], &s.linearMomentum, &j);
+        vec3Cross(&torque, &r[b], &j);
+        vec3Add(&o.angularMomentum[b], &s.angularMomentum, &torque);
+        vec3Scale(&o.velocity[b], &o.momentum[b], bodies[b]->inverseMass);
+        mat4TransformPoint(&o.angularVelocity[b], &s.inverseInertiaWorld, &o.angularMomentum[b]);
+    }
+    Vec3 point[2];
+    for (int b = 0; b < 2; ++b) {
+        Vec3 spin;
+        vec3Cross(&spin, &o.angularVelocity[b], &r[b]);
+        vec3Add(&point[b], &o.velocity[b], &spin);
+    }
+    vec3Sub(&o.relativeVelocity, &point[0], &point[1]);
+    return o;
+}
+
+void commit(const Contact& c, const Outcome& o) {
+    RigidBody* bodies[2] = {c.body0, c.body1};
+    for (int b = 0; b < 2; ++b) {
+        BodyState& s = *bodies[b]->current;
+        s.linearMomentum = o.momentum[b];
+        s.angularMomentum = o.angularMomentum[b];
+        s.velocity = o.velocity[b];
+        s.angularVelocity = o.angularVelocity[b];
+    }
+}
+
+// K = (m0 + m1) I - C0 W0 C0 - C1 W1 C1, C the cross-product matrix of r: the change of the
+// relative point velocity per unit impulse.
+Mat4 collisionMatrix(const Contact& c, const Vec3 r[2]) {
+    Mat4 k;
+    const float m = c.body0->inverseMass + c.body1->inverseMass;
+    for (int i = 0; i < 16; ++i)
+        k[i] = 0.0f;
+    k[0] = k[5] = k[10] = m;
+    RigidBody* bodies[2] = {c.body0, c.body1};
+    for (int b = 0; b < 2; ++b) {
+        Mat4 cross, wc, cwc;
+        mat4CrossMatrix(&cross, &r[b]);
+        mat4Multiply(&wc, &bodies[b]->current->inverseInertiaWorld, &cross);
+        mat4Multiply(&cwc, &cross, &wc);
+        for (int i = 0; i < 16; ++i)
+            k[i] -= cwc[i];
+    }
+    k[15] = 1.0f;
+    return k;
+}
+
+// First tangent: n x r0 normalised. When r0 (nearly) lies along n, as for a point straight
+// below the centre of mass, that cross product is noise or zero; then any unit vector
+// perpendicular to n does, chosen from the axis n is least aligned with. The friction impulse
+// depends only on the tangent plane, not on the basis within it.
+Vec3 firstTangent(const Vec3& n, const Vec3& r0) {
+    Vec3 t;
+    vec3Cross(&t, &n, &r0);
+    const float length = std::sqrt(vec3Dot(&t, &t));
+    const float reach = std::sqrt(vec3Dot(&r0, &r0));
+    if (!(length > 1e-4f * reach) || !std::isfinite(length)) {
+        Vec3 axis{1.0f, 0.0f, 0.0f};
+        if (std::fabs(n.y) < std::fabs(n.x) && std::fabs(n.y) <= std::fabs(n.z))
+            axis = Vec3{0.0f, 1.0f, 0.0f};
+        else if (std::fabs(n.z) < std::fabs(n.x) && std::fabs(n.z) < std::fabs(n.y))
+            axis = Vec3{0.0f, 0.0f, 1.0f};
+        vec3Cross(&t, &n, &axis);
+        const float l = std::sqrt(vec3Dot(&t, &t));
+        vec3Scale(&t, &t, 1.0f / l);
+        return t;
+    }
+    vec3Scale(&t, &t, 1.0f / length);
+    return t;
+}
+
+} // namespace
+
+void ContactModel::evaluateContact(Contact* c) {
+    const Vec3 r0 = offset(c->body0, &c->point0);
+    const Vec3 r1 = offset(c->body1, &c->point1);
+    c->pointVelocity0 = pointVelocity(*c->body0->current, r0);
+    c->pointVelocity1 = pointVelocity(*c->body1->current, r1);
+    vec3Sub(&c->relativeVelocity, &c->pointVelocity0, &c->pointVelocity1);
+    c->normalVelocity = vec3Dot(&c->relativeVelocity, &c->normal);
+}
+
+void ContactModel::applyFrictionlessImpulse(Contact* c, float e) {
+    const Vec3& n = c->normal;
+    const float wanted = -(1.0f + e) * c->normalVelocity; // change of the normal velocity
+    const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
+    // Normal velocity change per unit normal impulse: m0 + m1 + k0 + k1, with
+    // k = n . ((W (r x n)) x r) the share of the rotation.
+    RigidBody* bodies[2] = {c->body0, c->body1};
+    float k[2];
+    for (int b = 0; b < 2; ++b) {
+        Vec3 rn, wrn, turned;
+        vec3Cross(&rn, &r[b], &n);
+        mat4TransformPoint(&wrn, &bodies[b]->current->inverseInertiaWorld, &rn);
+        vec3Cross(&turned, &wrn, &r[b]);
+        k[b] = vec3Dot(&n, &turned);
+    }
+    const float j = wanted / (k[1] + k[0] + c->body1->inverseMass + c->body0->inverseMass);
+    Vec3 impulse;
+    vec3Scale(&impulse, &n, j);
+    if (!finite(impulse)) {
+        ++stats.nonFiniteImpulses;
+        return;
+    }
+    commit(*c, afterImpulse(*c, r, impulse));
+}
+
+void ContactModel::resolveContact(Contact* c) {
+    ++stats.contactsResolved;
+    const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
+    const float mu = friction(i0, i1);
+    const float e = restitution(i0, i1);
+    if (mu == 0.0f) {
+        applyFrictionlessImpulse(c, e);
+        evaluateContact(c);
+        return;
+    }
+    const Vec3& n = c->normal;
+    const Vec3& u = c->relativeVelocity;
+    const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
+
+    // Tangent basis and the sliding speed in the tangent plane.
+    const Vec3 t1 = firstTangent(n, r[0]);
+    Vec3 t2;
+    vec3Cross(&t2, &n, &t1);
+    const float vt1 = vec3Dot(&t1, &u), vt2 = vec3Dot(&t2, &u);
+    const float s = std::sqrt(vt2 * vt2 + vt1 * vt1);
+    const Mat4 k = collisionMatrix(*c, r);
+
+    // Sliding impulse: along the normal tilted against the sliding direction by mu.
+    Vec3 d = n;
+    if (!(static_cast<double>(s) < 1e-6)) {
+        Vec3 slide, a, b;
+        vec3Scale(&a, &t1, vt1);
+        vec3Scale(&b, &t2, vt2);
+        vec3Add(&slide, &a, &b);
+        vec3Scale(&slide, &slide, mu / s);
+        vec3Sub(&d, &n, &slide);
+    }
+    Vec3 kd;
+    mat4TransformPoint(&kd, &k, &d);
+    const float vn = vec3Dot(&u, &n);
+    const float j = -(1.0f + e) * vn / vec3Dot(&kd, &n);
+    Vec3 impulse;
+    vec3Scale(&impulse, &d, j);
+    Outcome o = afterImpulse(*c, r, impulse);
+
+    // Friction that reverses the tangential motion would do work: stick instead, with the
+    // impulse that leaves no tangential velocity and -e times the normal one.
+    const float after1 = vec3Dot(&o.relativeVelocity, &t1);
+    const float after2 = vec3Dot(&o.relativeVelocity, &t2);
+    if (after2 * vt2 + after1 * vt1 < 0.0f) {
+        Mat4 inverse;
+        mat4Inverse(&inverse, &k); // a singular K leaves the identity: D itself is applied
+        Vec3 target, a, b;
+        vec3Scale(&target, &n, -(1.0f + e) * vn);
+        vec3Scale(&a, &t1, vt1);
+        vec3Scale(&b, &t2, vt2);
+        vec3SubFrom(&target, &a);
+        vec3SubFrom(&target, &b);
+        mat4TransformPoint(&impulse, &inverse, &target);
+        o = afterImpulse(*c, r, impulse);
+    }
+    if (!finite(impulse)) {
+        ++stats.nonFiniteImpulses;
+        return;
+    }
+    commit(*c, o);
+    c->normalVelocity = vec3Dot(&o.relativeVelocity, &n);
+}
+
+void ContactModel::resolveContacts() {
+    // Each round brings every approaching contact to rest or apart; impulses on shared bodies
+    // can make earlier ones approach again, so rounds repeat. A body wedged between fixed ones
+    // with e = 1 would do so for ever: the rounds are bounded.
+    for (int round = 0; round < ResolveRoundLimit; ++round) {
+        bool resolved = false;
+        for (int i = 0; i < contactCount; ++i) {
+            if (contacts[i].normalVelocity < 0.0f) {
+                resolveContact(&contacts[i]);
+                resolved = true;
+            }
+        }
+        if (!resolved)
+            return;
+    }
+    for (int i = 0; i < contactCount; ++i) {
+        if (contacts[i].normalVelocity < 0.0f) {
+            ++stats.resolveBoundHits;
+            return;
+        }
+    }
+}

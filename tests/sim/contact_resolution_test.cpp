@@ -1,0 +1,219 @@
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "sim/contact_model.h"
+#include "sim/rigid_body.h"
+#include "tests/sim/cube_bodies.h"
+
+namespace {
+
+// A unit cube of mass 1 (inverse inertia 6) on the fixed floor, with a contact from the cube
+// (body0) to the floor (body1): normal +z, at `point` in cube coordinates, which is also the
+// floor point directly below.
+class CubeOnFloor : public testing::Test {
+  protected:
+    void SetUp() override {
+        floor = floorBody(&model);
+        floor->sceneIndex = 0;
+        cube = cubeBody(&model, Vec3{0, 0, 0.5f}, 1.0f);
+        cube->sceneIndex = 1;
+    }
+    Contact contactAt(Vec3 point) {
+        Contact c;
+        c.body0 = cube.get();
+        c.body1 = floor.get();
+        c.normal = Vec3{0, 0, 1};
+        c.point0 = point;
+        c.point1 = Vec3{point.x, point.y, 0.5f}; // the floor's top in floor coordinates
+        return c;
+    }
+    void setPair(float mu, float e) {
+        model.friction(1, 0) = mu;
+        model.restitution(1, 0) = e;
+    }
+    // Change of the cube's momentum made by resolving c with the cube moving at v.
+    Vec3 resolveMoving(Contact* c, Vec3 v) {
+        setMotion(cube.get(), v);
+        model.evaluateContact(c);
+        Vec3 before = cube->current->linearMomentum, change;
+        model.resolveContact(c);
+        vec3Sub(&change, &cube->current->linearMomentum, &before);
+        return change;
+    }
+
+    ContactModel model;
+    std::unique_ptr<RigidBody> floor, cube;
+};
+
+const Vec3 kBelowCentre{0, 0, -0.5f};
+const Vec3 kCorner{0.5f, 0.5f, -0.5f};
+
+TEST_F(CubeOnFloor, EvaluationGivesPointVelocitiesAndApproach) {
+    Contact c = contactAt(kCorner);
+    setMotion(cube.get(), Vec3{1, 0, -2}, Vec3{0, 0, 3});
+    model.evaluateContact(&c);
+    // v + omega x r = (1, 0, -2) + (0, 0, 3) x (0.5, 0.5, -0.5) = (-0.5, 1.5, -2).
+    EXPECT_NEAR(c.pointVelocity0.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(c.pointVelocity0.y, 1.5f, 1e-5f);
+    EXPECT_NEAR(c.pointVelocity0.z, -2.0f, 1e-5f);
+    EXPECT_EQ(c.pointVelocity1.z, 0.0f);
+    EXPECT_NEAR(c.normalVelocity, -2.0f, 1e-5f);
+}
+
+TEST_F(CubeOnFloor, FrictionlessHeadOnBounceKeepsHalfTheSpeed) {
+    setPair(0.0f, 0.5f);
+    Contact c = contactAt(kBelowCentre);
+    resolveMoving(&c, Vec3{0, 0, -2});
+    EXPECT_NEAR(c.normalVelocity, 1.0f, 1e-5f);
+    EXPECT_NEAR(cube->current->velocity.z, 1.0f, 1e-5f);
+    EXPECT_EQ(floor->current->velocity.z, 0.0f); // a fixed body's velocities stay zero
+}
+
+TEST_F(CubeOnFloor, NoRestitutionRemovesTheApproach) {
+    setPair(0.0f, 0.0f);
+    Contact c = contactAt(kCorner); // off-centre: part of the impulse turns the cube
+    resolveMoving(&c, Vec3{0, 0, -2});
+    EXPECT_NEAR(c.normalVelocity, 0.0f, 1e-5f);
+    model.evaluateContact(&c);
+    EXPECT_NEAR(c.normalVelocity, 0.0f, 1e-5f);
+    EXPECT_GT(std::fabs(cube->current->angularVelocity.x), 0.1f);
+}
+
+TEST_F(CubeOnFloor, FastSlidingGetsTheTiltedImpulse) {
+    setPair(0.5f, 0.5f);
+    Contact c = contactAt(kBelowCentre); // r0 along n: the tangent needs the fallback basis
+    Vec3 change = resolveMoving(&c, Vec3{5, 0, -1});
+    EXPECT_GT(change.z, 0.0f);
+    EXPECT_NEAR(change.x, -0.5f * change.z, 1e-5f); // mu times the normal part, backwards
+    EXPECT_NEAR(change.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(c.normalVelocity, 0.5f, 1e-5f);
+    model.evaluateContact(&c);
+    EXPECT_GT(c.relativeVelocity.x, 0.0f); // still sliding
+}
+
+struct StickCase {
+    const char* name;
+    Vec3 point;
+};
+
+void PrintTo(const StickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Sticking : public CubeOnFloor, public testing::WithParamInterface<StickCase> {};
+
+// Friction that would reverse the slide gives way to the impulse that stops it.
+TEST_P(Sticking, SlowSlidingStopsAndBouncesByRestitution) {
+    setPair(0.5f, 0.5f);
+    Contact c = contactAt(GetParam().point);
+    resolveMoving(&c, Vec3{0.2f, -0.1f, -1});
+    model.evaluateContact(&c);
+    EXPECT_NEAR(c.relativeVelocity.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(c.relativeVelocity.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(c.normalVelocity, 0.5f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, Sticking,
+                         testing::Values(StickCase{"BelowCentre", kBelowCentre},
+                                         StickCase{"Corner", kCorner}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CubeOnFloor, NearlyNoSlidingPushesAlongTheNormal) {
+    setPair(0.5f, 0.5f);
+    Contact c = contactAt(kBelowCentre);
+    Vec3 change = resolveMoving(&c, Vec3{1e-7f, 0, -1});
+    EXPECT_EQ(change.x, 0.0f);
+    EXPECT_EQ(change.y, 0.0f);
+    EXPECT_NEAR(change.z, 1.5f, 1e-5f);
+}
+
+TEST_F(CubeOnFloor, TableEntriesAreTakenInTheContactsOrder) {
+    model.friction(1, 0) = 0.0f;
+    model.restitution(1, 0) = 0.5f;
+    model.friction(0, 1) = 0.0f;
+    model.restitution(0, 1) = 0.0f;
+    Contact cubeFirst = contactAt(kBelowCentre);
+    resolveMoving(&cubeFirst, Vec3{0, 0, -2});
+    EXPECT_NEAR(cube->current->velocity.z, 1.0f, 1e-5f); // [cube][floor]: e = 0.5
+
+    Contact floorFirst;
+    floorFirst.body0 = floor.get();
+    floorFirst.body1 = cube.get();
+    floorFirst.normal = Vec3{0, 0, -1};
+    floorFirst.point0 = Vec3{0, 0, 0.5f};
+    floorFirst.point1 = kBelowCentre;
+    setMotion(cube.get(), Vec3{0, 0, -2});
+    model.evaluateContact(&floorFirst);
+    EXPECT_NEAR(floorFirst.normalVelocity, -2.0f, 1e-5f);
+    model.resolveContact(&floorFirst);
+    EXPECT_NEAR(cube->current->velocity.z, 0.0f, 1e-5f); // [floor][cube]: e = 0
+}
+
+TEST_F(CubeOnFloor, ResolvingRunsUntilNothingApproaches) {
+    setPair(0.5f, 0.5f);
+    model.contacts[0] = contactAt(kCorner);
+    model.contacts[1] = contactAt(Vec3{-0.5f, -0.5f, -0.5f});
+    model.contacts[2] = contactAt(Vec3{0.5f, -0.5f, -0.5f});
+    model.contactCount = 3;
+    setMotion(cube.get(), Vec3{0.3f, 0, -2}, Vec3{1, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        model.evaluateContact(&model.contacts[i]);
+    model.resolveContacts();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(model.contacts[i].normalVelocity, 0.0f) << i;
+    EXPECT_GE(model.stats.contactsResolved, 3);
+    EXPECT_EQ(model.stats.resolveBoundHits, 0);
+}
+
+TEST(ContactResolution, FixedPairsNeverApproach) {
+    ContactModel model;
+    auto a = floorBody(&model);
+    auto b = cubeBody(&model, Vec3{0, 0, 0.5f}, 0.0f);
+    a->sceneIndex = 0;
+    b->sceneIndex = 1;
+    Contact& c = model.contacts[0];
+    c.body0 = b.get();
+    c.body1 = a.get();
+    c.normal = Vec3{0, 0, 1};
+    c.point0 = kCorner;
+    c.point1 = Vec3{0.5f, 0.5f, 0.5f};
+    model.contactCount = 1;
+    model.evaluateContact(&c);
+    EXPECT_EQ(c.normalVelocity, 0.0f);
+    model.resolveContacts();
+    EXPECT_EQ(model.stats.contactsResolved, 0);
+}
+
+// A contact that can never be resolved (two fixed bodies, one given a velocity it cannot
+// have): its impulse is infinite, so it is not applied, and the rounds end at their bound.
+TEST(ContactResolution, UnresolvableContactEndsAtTheRoundBound) {
+    for (float mu : {0.0f, 0.5f}) {
+        ContactModel model;
+        model.defaultFriction = mu;
+        auto a = floorBody(&model);
+        auto b = cubeBody(&model, Vec3{0, 0, 0.5f}, 0.0f);
+        a->sceneIndex = 0;
+        b->sceneIndex = 1;
+        b->current->velocity = Vec3{0, 0, -1};
+        Contact& c = model.contacts[0];
+        c.body0 = b.get();
+        c.body1 = a.get();
+        c.normal = Vec3{0, 0, 1};
+        c.point0 = kCorner;
+        c.point1 = Vec3{0.5f, 0.5f, 0.5f};
+        model.contactCount = 1;
+        model.evaluateContact(&c);
+        ASSERT_LT(c.normalVelocity, 0.0f);
+        model.resolveContacts();
+        EXPECT_EQ(model.stats.resolveBoundHits, 1) << mu;
+        EXPECT_EQ(model.stats.contactsResolved, ContactModel::ResolveRoundLimit) << mu;
+        EXPECT_EQ(model.stats.nonFiniteImpulses, ContactModel::ResolveRoundLimit) << mu;
+        EXPECT_TRUE(std::isfinite(b->current->linearMomentum.z));
+        EXPECT_TRUE(std::isfinite(a->current->angularMomentum.x));
+    }
+}
+
+} // namespace

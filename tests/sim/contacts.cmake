@@ -1,0 +1,12 @@
+# Contact resolution on the base contact model, and detection through the collision kit.
+kestrel_add_test(sim_contacts_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/meshes.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/cube_bodies.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/contact_resolution_test.cpp
+  LIBS kestrel_sim)
+kestrel_add_test(sim_swift_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/meshes.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/cube_bodies.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/swift_model_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/contact_scenes_test.cpp
+  LIBS kestrel_sim_swift)
