@@ -142,3 +142,16 @@ TEST_F(OneBody, ATimerTickUnderAMillisecondNeedsAStep) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OneBody, MotionThatStopsBeingFiniteFails) {
+    // Gravity times mass overflows the float range: the state becomes inf, then nan.
+    folder.write("overflow.scn", "gravity = (0, 0, -3e38);\nmass = 10;\n{ body(\"box.geo\"); }\n");
+    const CliRun run =
+        runCli({"simulate", "overflow.scn", "--seconds", "0.1", "--csv", "-"}, folder.str());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("body 0 stopped being finite"), std::string::npos) << run.err;
+}
+
+} // namespace
