@@ -1,0 +1,35 @@
+#include <string>
+
+#include "cli/command_output.h"
+#include "cli/commands.h"
+#include "cli/headless.h"
+
+namespace {
+
+std::string counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+int runCheck(const CheckOptions& options) {
+    SceneInContext loaded;
+    loaded.context = openHeadlessContext();
+    if (loaded.context == nullptr) {
+        warning("check", std::string(NoContextMessage) + "; textures cannot be loaded");
+    }
+    // The findings are what this command is asked for: they go to the standard output.
+    Diagnostics diagnostics(stdout);
+    loaded.scene = loadHeadlessScene(loaded.context.get(), options.scene, diagnostics);
+    const std::string verdict =
+        loaded.scene != nullptr
+            ? options.scene + ": loads: " + counted(loaded.scene->bodyCount(), "body", "bodies") +
+                  ", " + counted(diagnostics.warningCount(), "warning", "warnings") + "\n"
+            : options.scene +
+                  ": does not load: " + counted(diagnostics.errorCount(), "error", "errors") +
+                  ", " + counted(diagnostics.warningCount(), "warning", "warnings") + "\n";
+    if (!writeStandardOutput("check", verdict)) {
+        return ExitFailed;
+    }
+    return loaded.scene != nullptr ? ExitOk : ExitFailed;
+}

@@ -1,0 +1,64 @@
+#include <string>
+
+#include "cli/command_output.h"
+#include "cli/commands.h"
+#include "cli/headless.h"
+#include "cli/option_checks.h"
+#include "cli/progress_bar.h"
+#include "render/draw_frame.h"
+#include "render/frame_export.h"
+#include "render/view.h"
+
+namespace {
+
+constexpr const char* Command = "export";
+
+} // namespace
+
+int runExport(const ExportOptions& options) {
+    ExportPlan plan;
+    if (std::string message = checkExportOptions(options, &plan); !message.empty()) {
+        return usageError(Command, message);
+    }
+    SceneInContext loaded;
+    loaded.context = openHeadlessContext();
+    if (loaded.context == nullptr) {
+        return failure(Command, std::string(NoContextMessage) + "; nothing exported");
+    }
+    GlContext* context = loaded.context.get();
+    // As the window does when it opens: the fixed projection and the view, then the scene.
+    setUpView(context, plan.viewRotation, plan.viewTranslation);
+    Diagnostics diagnostics(stderr);
+    loaded.scene = loadHeadlessScene(context, options.scene, diagnostics);
+    if (loaded.scene == nullptr) {
+        return failure(Command, options.scene + ": the scene does not load; nothing exported");
+    }
+    const FrameExportPlan& steps = plan.steps;
+    if (std::string message = checkSubSteps(steps.warmUpSteps + steps.frames, plan.settings.dTime,
+                                            loaded.scene->maxStep, "--dtime");
+        !message.empty()) {
+        return usageError(Command, message);
+    }
+    // The window's first frame, drawn with step 0, puts the light list's lighting, depth test
+    // and culling in effect; the export itself does not call the light list.
+    drawFrame(context, loaded.scene.get(), plan.viewRotation, plan.viewTranslation, 0.0f);
+    context->makeCurrent();
+
+    const long long total = plan.steps.frames;
+    ProgressBar bar(stderr);
+    const FrameExportResult result =
+        runFrameExport(*loaded.scene, plan.settings, [&](const FrameExportProgress& p) {
+            bar.update(p.percent, frameExportTimeText(p.t) + " frame " +
+                                      std::to_string(p.frame + 1) + "/" + std::to_string(total));
+        });
+    bar.finish();
+    if (!result.ran) {
+        return failure(Command, result.message);
+    }
+    const std::string summary = frameExportSummary(result);
+    if (result.failed > 0) {
+        return failure(Command, summary);
+    }
+    std::fprintf(stderr, "kestrel-cli %s: %s\n", Command, summary.c_str());
+    return ExitOk;
+}

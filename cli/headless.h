@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "render/gl_context.h"
+#include "render/scene_simulation.h"
+#include "scene/diagnostics.h"
+
+// A small off-screen OpenGL context on EGL's surfaceless platform, made current: scenes load
+// with their textures and display lists as they do in the window, and nothing needs a display.
+// The export draws into framebuffers of its own size, so the context's own one stays small.
+// Null when the platform offers no such context.
+std::unique_ptr<GlContext> openHeadlessContext();
+
+// What a command says when it has to do without a context.
+inline constexpr const char* NoContextMessage =
+    "no off-screen OpenGL context (EGL surfaceless) could be made";
+
+// Loads the scene with `context` current (when there is one); every finding goes to
+// `diagnostics` as it is found.
+std::unique_ptr<SceneSimulation> loadHeadlessScene(GlContext* context, const std::string& path,
+                                                   Diagnostics& diagnostics);
+
+// The scene's display lists belong to the context, and go only with the context current:
+// a scene declared after its context is released first, with the context made current here.
+struct SceneInContext {
+    std::unique_ptr<GlContext> context;
+    std::unique_ptr<SceneSimulation> scene;
+
+    SceneInContext() = default;
+    SceneInContext(const SceneInContext&) = delete;
+    SceneInContext& operator=(const SceneInContext&) = delete;
+    ~SceneInContext();
+};

@@ -1,0 +1,193 @@
+#include "cli/option_checks.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/float_text.h"
+#include "render/view.h"
+
+namespace {
+
+std::string inQuotes(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+std::string named(std::string_view option, const std::string& message) {
+    return std::string(option) + ": " + message;
+}
+
+std::string checkWhere(const std::string& where) {
+    if (where.empty()) {
+        return {}; // the working directory
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(where, error)) {
+        return named("--where", inQuotes(where) + " is not an existing folder");
+    }
+    return {};
+}
+
+// Message of the first failing check, or empty.
+template <typename... Checks> std::string firstFailure(Checks&&... checks) {
+    std::string message;
+    ((message.empty() ? (void)(message = checks()) : (void)0), ...);
+    return message;
+}
+
+} // namespace
+
+std::string parseFloatOption(std::string_view option, std::string_view text, float* value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin; // from_chars takes no plus sign
+    }
+    const auto [ptr, error] = std::from_chars(begin, end, *value);
+    if (text.empty() || error == std::errc::invalid_argument || ptr != end) {
+        return named(option, "expected a number, got " + inQuotes(text));
+    }
+    if (error == std::errc::result_out_of_range || !std::isfinite(*value)) {
+        return named(option, inQuotes(text) + " is not a finite single-precision number");
+    }
+    return {};
+}
+
+std::string parseIntOption(std::string_view option, std::string_view text, int* value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    const auto [ptr, error] = std::from_chars(begin, end, *value);
+    if (text.empty() || error == std::errc::invalid_argument || ptr != end) {
+        return named(option, "expected a whole number, got " + inQuotes(text));
+    }
+    if (error == std::errc::result_out_of_range) {
+        return named(option, inQuotes(text) + " is out of range");
+    }
+    return {};
+}
+
+long long framesToCover(float seconds, float step) {
+    if (!(seconds > 0.0f) || !(step > 0.0f)) {
+        return 0;
+    }
+    const double exact = static_cast<double>(seconds) / static_cast<double>(step);
+    // Single precision puts the seconds and the step each up to 6 parts in 10^8 off what was
+    // written; a quotient that close above a whole number means that whole number.
+    const double frames = std::ceil(exact - exact * 2.5e-7);
+    return frames < 1.0    ? 1
+           : frames > 1e18 ? MaxSimulateFrames + 1
+                           : static_cast<long long>(frames);
+}
+
+std::string checkSimulateStep(float seconds, float step) {
+    if (!(step > 0.0f)) {
+        return "must be a positive number of seconds";
+    }
+    if (framesToCover(seconds, step) > MaxSimulateFrames) {
+        return "takes more than " + std::to_string(MaxSimulateFrames) +
+               " frames to cover --seconds";
+    }
+    return {};
+}
+
+std::string checkSubSteps(long long steps, float step, float maxStep, std::string_view option) {
+    // A maxStep the simulation cannot cut by makes every advance one sub-step.
+    const double perStep =
+        maxStep > 0.0f && std::isfinite(maxStep) ? std::ceil(double(step) / maxStep) : 1.0;
+    if (double(steps) * perStep > double(MaxSubSteps)) {
+        return std::string(option) + ": " + floatText(step) + " s per frame takes more than " +
+               std::to_string(MaxSubSteps) + " sub-steps of the scene's maxTimeStep (" +
+               floatText(maxStep) + " s) in all";
+    }
+    return {};
+}
+
+std::string checkSimulateOptions(const SimulateOptions& o, SimulatePlan* plan) {
+    *plan = SimulatePlan{};
+    return firstFailure(
+        [&] { return parseFloatOption("--seconds", o.seconds, &plan->seconds); },
+        [&] {
+            return plan->seconds > 0.0f
+                       ? std::string()
+                       : named("--seconds", "must be a positive number of seconds");
+        },
+        [&] { return o.step ? parseFloatOption("--step", *o.step, &plan->step) : std::string(); },
+        [&] {
+            const std::string problem = o.step ? checkSimulateStep(plan->seconds, plan->step) : "";
+            return problem.empty() ? problem : named("--step", problem);
+        },
+        [&] {
+            return o.csv && o.csv->empty()
+                       ? named("--csv", "needs a file name, or - for standard output")
+                       : std::string();
+        });
+}
+
+std::string parseViewRotate(std::string_view text, Mat4* rotation) {
+    float values[4];
+    std::string_view rest = text;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = rest.find(',');
+        if ((i < 3) != (comma != std::string_view::npos)) {
+            return named("--view-rotate", "expected X,Y,Z,DEGREES, got " + inQuotes(text));
+        }
+        const std::string message =
+            parseFloatOption("--view-rotate", rest.substr(0, comma), &values[i]);
+        if (!message.empty()) {
+            return message + " in " + inQuotes(text);
+        }
+        rest = i < 3 ? rest.substr(comma + 1) : std::string_view();
+    }
+    const double length = std::sqrt(double(values[0]) * values[0] + double(values[1]) * values[1] +
+                                    double(values[2]) * values[2]);
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return named("--view-rotate", "the axis X,Y,Z must not be zero");
+    }
+    // The rotation builder turns by more than the angle about a longer axis; the option means
+    // the angle as written.
+    mat4Rotation(rotation, static_cast<float>(values[0] / length),
+                 static_cast<float>(values[1] / length), static_cast<float>(values[2] / length),
+                 values[3]);
+    return {};
+}
+
+std::string checkExportOptions(const ExportOptions& o, ExportPlan* plan) {
+    *plan = ExportPlan{};
+    FrameExportSettings& s = plan->settings;
+    s.prefix = o.prefix;
+    s.where = o.where;
+    float distance = 0.0f;
+    std::string message = firstFailure(
+        [&] { return parseIntOption("--width", o.width, &s.width); },
+        [&] { return parseIntOption("--height", o.height, &s.height); },
+        [&] { return s.width > 0 ? std::string() : named("--width", "must be at least 1 pixel"); },
+        [&] {
+            return s.height > 0 ? std::string() : named("--height", "must be at least 1 pixel");
+        },
+        [&] { return parseFloatOption("--tstart", o.tstart, &s.tstart); },
+        [&] { return parseFloatOption("--tend", o.tend, &s.tend); },
+        [&] { return parseFloatOption("--dtime", o.dtime, &s.dTime); },
+        [&] {
+            return s.dTime > 0.0f ? std::string()
+                                  : named("--dtime", "must be a positive number of seconds");
+        },
+        [&] {
+            return s.tend > s.tstart ? std::string()
+                                     : named("--tend", "must be after --tstart (" + o.tstart + ")");
+        },
+        [&] { return parseFloatOption("--view-distance", o.viewDistance, &distance); },
+        [&] { return o.viewRotate ? parseViewRotate(*o.viewRotate, &plan->viewRotation) : ""; },
+        [&] { return checkWhere(o.where); }, [&] { return checkFrameExport(s, &plan->steps); },
+        [&] {
+            return plan->steps.frames > 0
+                       ? std::string()
+                       : "no frame lies between --tstart and --tend: the first step of --dtime "
+                         "already passes --tend";
+        });
+    plan->viewTranslation = Vec3{InitialViewTranslation.x, InitialViewTranslation.y, -distance};
+    return message;
+}

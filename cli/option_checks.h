@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/options.h"
+#include "math/mat4.h"
+#include "math/vec3.h"
+#include "render/frame_export.h"
+
+// Every check returns an empty text when the value is usable, otherwise one line saying which
+// option is wrong and why; the caller treats that as a usage error.
+
+// The whole text as a number: a float (nearest, with a decimal point whatever the locale) or
+// an int. `option` names the option in the message.
+std::string parseFloatOption(std::string_view option, std::string_view text, float* value);
+std::string parseIntOption(std::string_view option, std::string_view text, int* value);
+
+// More frames than this are not a simulation anyone waits for, and would take for ever.
+inline constexpr long long MaxSimulateFrames = 10'000'000;
+
+// Frames of `step` seconds until `seconds` have passed: the least n with n * step >= seconds,
+// give or take the rounding of the step to single precision (0.099 s at 0.033 s is 3 frames).
+long long framesToCover(float seconds, float step);
+
+struct SimulatePlan {
+    float seconds = 0.0f;
+    float step = 0.0f; // 0: the scene's timer tick, known once the scene is loaded
+};
+std::string checkSimulateOptions(const SimulateOptions& options, SimulatePlan* plan);
+// The step once known (given, or the scene's tick): positive, and not too many frames. The
+// message says what is wrong without naming where the step came from.
+std::string checkSimulateStep(float seconds, float step);
+
+// Each frame's advance is cut into sub-steps of at most the scene's maxStep; more sub-steps
+// than this in one run are a mistake in the step, not a run anyone waits for.
+inline constexpr long long MaxSubSteps = 100'000'000;
+// Empty when `steps` advances of `step` seconds take at most MaxSubSteps sub-steps of
+// `maxStep`; otherwise what is wrong, naming `option`.
+std::string checkSubSteps(long long steps, float step, float maxStep, std::string_view option);
+
+// The export's settings, and the view it looks through: the window's initial view (eye at
+// `viewDistance` on the z axis, no rotation) unless told otherwise.
+struct ExportPlan {
+    FrameExportSettings settings;
+    FrameExportPlan steps;
+    Mat4 viewRotation;
+    Vec3 viewTranslation;
+};
+std::string checkExportOptions(const ExportOptions& options, ExportPlan* plan);
+
+// "X,Y,Z,DEGREES": a rotation by DEGREES about the axis (X, Y, Z), which must not be zero.
+std::string parseViewRotate(std::string_view text, Mat4* rotation);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The options of each command as given on the command line, before they are checked.
+// Numbers are kept as text so that the checks can convert them exactly (single precision, as
+// the simulation computes) and say which option is wrong.
+
+struct CheckOptions {
+    std::string scene;
+};
+
+struct InfoOptions {
+    std::string scene;
+    bool json = false;
+};
+
+struct SimulateOptions {
+    std::string scene;
+    std::string seconds;
+    std::optional<std::string> step; // default: the scene's timer tick
+    std::optional<std::string> csv;  // "-": standard output
+};
+
+struct ExportOptions {
+    std::string scene;
+    std::string width = "640";
+    std::string height = "480";
+    std::string tstart = "0";
+    std::string tend = "10";
+    std::string dtime = "0.0333333";
+    std::string prefix = "animation";
+    std::string where;
+    std::string viewDistance = "13";
+    std::optional<std::string> viewRotate; // X,Y,Z,DEGREES
+};

@@ -1,0 +1,59 @@
+#include "cli/run_summary.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string number(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string line(const char* name, const std::string& value) {
+    return std::string(name) + ": " + value + "\n";
+}
+
+std::string count(long long value) {
+    return std::to_string(value);
+}
+
+std::string ratio(double part, double whole, int decimals) {
+    return whole > 0.0 ? number(part / whole, decimals) : "n/a";
+}
+
+} // namespace
+
+SimulationStats statsSince(const SimulationStats& before, const SimulationStats& after) {
+    return {after.subSteps - before.subSteps, after.passes - before.passes,
+            after.halvings - before.halvings, after.passBoundHits - before.passBoundHits};
+}
+
+ContactStats statsSince(const ContactStats& before, const ContactStats& after) {
+    return {after.contactsResolved - before.contactsResolved,
+            after.resolveBoundHits - before.resolveBoundHits,
+            after.nonFiniteImpulses - before.nonFiniteImpulses};
+}
+
+std::string runSummaryText(const RunSummary& s) {
+    const SimulationStats& sim = s.simulation;
+    const double subSteps = static_cast<double>(sim.subSteps);
+    std::string text;
+    text += line("frames", count(s.frames));
+    text += line("simulated seconds", number(s.simulatedSeconds, 6));
+    text += line("wall seconds", number(s.wallSeconds, 6));
+    text += line("real-time factor", ratio(s.simulatedSeconds, s.wallSeconds, 3));
+    text += line("wall seconds per simulated second", ratio(s.wallSeconds, s.simulatedSeconds, 6));
+    text += line("sub-steps", count(sim.subSteps));
+    text += line("passes",
+                 count(sim.passes) + " (" + ratio(sim.passes, subSteps, 3) + " per sub-step)");
+    text += line("halvings",
+                 count(sim.halvings) + " (" + ratio(sim.halvings, subSteps, 3) + " per sub-step)");
+    text += line("contacts resolved", count(s.contacts.contactsResolved) + " (" +
+                                          ratio(s.contacts.contactsResolved, subSteps, 3) +
+                                          " per sub-step)");
+    text += line("sub-steps that hit the pass bound", count(sim.passBoundHits));
+    text += line("resolutions that hit the round bound", count(s.contacts.resolveBoundHits));
+    text += line("non-finite impulses refused", count(s.contacts.nonFiniteImpulses));
+    return text;
+}

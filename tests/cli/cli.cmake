@@ -1,0 +1,22 @@
+find_package(nlohmann_json REQUIRED)
+
+kestrel_add_test(cli_support_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/option_checks_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/writers_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/progress_bar_test.cpp
+          ${PROJECT_SOURCE_DIR}/tests/sim/meshes.cpp
+  LIBS kestrel_cli_support)
+
+# The built program, run as a user runs it: from the repository root, with no display.
+kestrel_add_test(cli_end_to_end_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_runner.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/scene_folder.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/check_info_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/simulate_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/export_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/usage_test.cpp
+          ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
+  LIBS kestrel_pixmill kestrel_geometry nlohmann_json::nlohmann_json)
+target_compile_definitions(cli_end_to_end_test PRIVATE
+  KESTREL_CLI_PATH="$<TARGET_FILE:kestrel-cli>" KESTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(cli_end_to_end_test kestrel-cli)
