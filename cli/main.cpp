@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
+#include "scene/bundled_data.h"
 
 int main(int argc, char** argv) {
+    publishBundledDataFolder();
     return runCommandLine(argc, argv);
 }
