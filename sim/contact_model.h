@@ -12,22 +12,22 @@ class RigidBody;
 
 // Square table of per-pair coefficients indexed by sceneIndex; capacity grows by 20.
 class PairTable {
-public:
+  public:
     float& operator()(int a, int b) { return values[a * capacity + b]; }
     float operator()(int a, int b) const { return values[a * capacity + b]; }
     // Makes room for `size` rows and columns, keeping every entry below the old size.
     void ensure(int size);
     int capacity = 0;
 
-private:
+  private:
     std::vector<float> values;
 };
 
 // Counters of the contact machinery, read by status displays and the command-line tool.
 struct ContactStats {
-    long long contactsResolved = 0;   // resolveContact calls
-    long long resolveBoundHits = 0;   // resolveContacts stopped by its round bound
-    long long nonFiniteImpulses = 0;  // impulses refused because they were not finite
+    long long contactsResolved = 0;  // resolveContact calls
+    long long resolveBoundHits = 0;  // resolveContacts stopped by its round bound
+    long long nonFiniteImpulses = 0; // impulses refused because they were not finite
 };
 
 // Detection result codes of detectContacts.
@@ -35,9 +35,14 @@ enum DetectResult { DetectAccept = 0, DetectResolved = 1, DetectIntersect = 2 };
 
 // Pair tables, the contact list and contact resolution. The base finds no contacts.
 class ContactModel {
-public:
+  public:
     static constexpr int ContactCapacity = 100;
     static constexpr int ResolveRoundLimit = 100;
+    // Contact points approach when their normal velocity is below minus this, in m/s. Slower
+    // "approaches" are rounding noise left by the impulses themselves (down to -1e-45 m/s);
+    // counting them made resting stacks repeat their passes hundreds of times per sub-step.
+    static constexpr float ApproachSpeed = 1e-6f;
+    static bool approaching(const Contact& c) { return c.normalVelocity < -ApproachSpeed; }
 
     virtual ~ContactModel() = default;
 
@@ -65,6 +70,6 @@ public:
     float defaultRestitution = 0.5f;
     ContactStats stats;
 
-private:
+  private:
     int tableSize_ = 0;
 };

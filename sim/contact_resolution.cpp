@@ -222,7 +222,7 @@ void ContactModel::resolveContacts() {
     for (int round = 0; round < ResolveRoundLimit; ++round) {
         bool resolved = false;
         for (int i = 0; i < contactCount; ++i) {
-            if (contacts[i].normalVelocity < 0.0f) {
+            if (approaching(contacts[i])) {
                 resolveContact(&contacts[i]);
                 resolved = true;
             }
@@ -231,7 +231,7 @@ void ContactModel::resolveContacts() {
             return;
     }
     for (int i = 0; i < contactCount; ++i) {
-        if (contacts[i].normalVelocity < 0.0f) {
+        if (approaching(contacts[i])) {
             ++stats.resolveBoundHits;
             return;
         }

@@ -106,7 +106,7 @@ int SwiftContactModel::detectContacts() {
         c.body0 = body0;
         c.body1 = body1;
         evaluateContact(&c);
-        if (c.normalVelocity < 0.0f)
+        if (approaching(c))
             ++contactCount; // approaching: kept; otherwise the next pair takes the record
     }
     if (contactCount == 0)

@@ -168,6 +168,28 @@ TEST_F(CubeOnFloor, ResolvingRunsUntilNothingApproaches) {
     EXPECT_EQ(model.stats.resolveBoundHits, 0);
 }
 
+// Impulses leave resting contacts at tiny negative normal speeds (rounding); taking those for
+// approaches made a resting stack repeat its passes hundreds of times per sub-step.
+TEST_F(CubeOnFloor, RoundingNoiseIsNoApproach) {
+    setPair(0.5f, 0.5f);
+    const struct {
+        float speed;
+        bool resolved;
+    } cases[] = {{-1e-9f, false},
+                 {-0.5f * ContactModel::ApproachSpeed, false},
+                 {-2.0f * ContactModel::ApproachSpeed, true},
+                 {-0.1f, true}};
+    for (const auto& k : cases) {
+        model.contacts[0] = contactAt(kBelowCentre);
+        model.contactCount = 1;
+        setMotion(cube.get(), Vec3{0, 0, k.speed});
+        model.evaluateContact(&model.contacts[0]);
+        const long long before = model.stats.contactsResolved;
+        model.resolveContacts();
+        EXPECT_EQ(model.stats.contactsResolved > before, k.resolved) << k.speed;
+    }
+}
+
 TEST(ContactResolution, FixedPairsNeverApproach) {
     ContactModel model;
     auto a = floorBody(&model);
