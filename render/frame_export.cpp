@@ -140,7 +140,11 @@ bool writeFrame(const std::string& name, const FrameExportSettings& s,
 FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettings& s,
                                  const FrameExportCallback& progress) {
     FrameExportResult result;
-    result.message = checkFrameExport(s);
+    FrameExportPlan plan;
+    result.message = checkFrameExport(s, &plan);
+    if (result.message.empty()) {
+        result.message = checkExportSubSteps(plan, s.dTime, simulation.maxStep);
+    }
     if (result.message.empty()) {
         result.message = checkRendererLimits(s.width, s.height);
     }

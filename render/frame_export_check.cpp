@@ -58,6 +58,17 @@ std::string checkFrameExport(const FrameExportSettings& s, FrameExportPlan* plan
     return {};
 }
 
+std::string checkExportSubSteps(const FrameExportPlan& plan, float dTime, float maxStep) {
+    // A maxStep the simulation cannot cut by makes every advance one sub-step.
+    const double perStep =
+        maxStep > 0.0f && std::isfinite(maxStep) ? std::ceil(double(dTime) / maxStep) : 1.0;
+    if (double(plan.warmUpSteps + plan.frames) * perStep > MaxExportSubSteps) {
+        return "dTime is too long for the scene's maxTimeStep: more than " +
+               std::to_string(static_cast<long long>(MaxExportSubSteps)) + " sub-steps in all";
+    }
+    return {};
+}
+
 std::string frameExportTimeText(float t) {
     // As "%f" prints it, but with a point whatever the process locale says.
     char digits[64];

@@ -200,6 +200,32 @@ TEST(FrameExportPlan, CountsStepsWithTheExportsOwnArithmetic) {
     }
 }
 
+// A huge dTime over a small maxStep is a few frames of endless sub-steps: refused before
+// anything is advanced, as bad widths and steps are.
+TEST(FrameExportPlan, RefusesMoreSubStepsThanCanBeMeant) {
+    struct Case {
+        long long warmUp, frames;
+        float dTime, maxStep;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0, 301, 0.0333333f, 0.01f, false}, {31, 270, 0.0333333f, 0.005f, false},
+        {0, 10, 1e6f, 0.01f, true},         {0, 301, 0.0333333f, 1e-7f, true},
+        {0, 10, 1e6f, 0.0f, false}, // no sub-steps to cut: one per advance
+    };
+    for (const Case& c : cases) {
+        const std::string message =
+            checkExportSubSteps(FrameExportPlan{c.warmUp, c.frames}, c.dTime, c.maxStep);
+        EXPECT_EQ(!message.empty(), c.refused) << c.dTime << " " << c.maxStep << ": " << message;
+    }
+    Simulation simulation;
+    simulation.maxStep = 1e-7f;
+    const FrameExportResult result = runFrameExport(simulation, FrameExportSettings{});
+    EXPECT_FALSE(result.ran);
+    EXPECT_NE(result.message.find("maxTimeStep"), std::string::npos) << result.message;
+    EXPECT_EQ(simulation.stats.subSteps, 0);
+}
+
 TEST(FrameExportText, TimeAsPercentFWithAPoint) {
     EXPECT_EQ(frameExportTimeText(0.0333333f), "t=0.033333");
     EXPECT_EQ(frameExportTimeText(10.033295f), "t=10.033295");
