@@ -2,10 +2,12 @@
 // stops the run when the two disagree with what the loaders rely on.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "geometry/geometry_parser.h"
 #include "geometry/geometry_scanner.h"
+#include "tests/fuzz/syntax_checks.h"
 
 namespace {
 
@@ -41,33 +43,14 @@ class TouchingActions : public GeometryActions {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    Diagnostics scanned(nullptr);
-    {
-        GeometryScanner scanner(SyntaxInput::memory(text), "fuzz.geo", scanned);
-        GeometryValue value{};
-        std::size_t bytes = 0;
-        while (int code = nextGeometryToken(scanner, value)) {
-            if (code < GeometryDiffuse || code > GeometryNumber)
-                __builtin_trap();
-            if (code == GeometryString)
-                bytes += scanner.text(value.string).size() + 2;
-            if (bytes > size)
-                __builtin_trap();
-        }
-    }
-    if (scanned.errorCount() != 0)
-        __builtin_trap(); // memory never fails to read
+    const std::string fileName = "fuzz.geo";
+    checkScan<GeometryScanner>(
+        text, fileName, nextGeometryToken,
+        {.first = GeometryDiffuse, .last = GeometryNumber, .string = GeometryString});
 
     TouchingActions actions;
     Diagnostics diagnostics(nullptr);
-    ParseResult result = parseGeometry(SyntaxInput::memory(text), "fuzz.geo", actions, diagnostics);
-    // A parse reports exactly one error when it fails and none when it succeeds.
-    if ((result == ParseResult::Accepted) != (diagnostics.errorCount() == 0))
-        __builtin_trap();
-    if (diagnostics.errorCount() > 1 || result == ParseResult::InputFailed)
-        __builtin_trap();
-    for (const Diagnostic& d : diagnostics.entries())
-        if (d.file != "fuzz.geo" || d.line < 1 || static_cast<std::size_t>(d.line) > size + 1)
-            __builtin_trap();
+    ParseResult result = parseGeometry(SyntaxInput::memory(text), fileName, actions, diagnostics);
+    checkParse(text, fileName, result, diagnostics);
     return 0;
 }

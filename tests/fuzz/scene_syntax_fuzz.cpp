@@ -2,10 +2,12 @@
 // stops the run when the two disagree with what the loaders rely on.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "scene/scene_parser.h"
 #include "scene/scene_scanner.h"
+#include "tests/fuzz/syntax_checks.h"
 
 namespace {
 
@@ -53,33 +55,13 @@ class TouchingActions : public SceneActions {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    Diagnostics scanned(nullptr);
-    {
-        SceneScanner scanner(SyntaxInput::memory(text), "fuzz.scn", scanned);
-        SceneValue value{};
-        std::size_t bytes = 0;
-        while (int code = nextSceneToken(scanner, value)) {
-            if (code < SceneRotate || code > SceneString)
-                __builtin_trap();
-            if (code == SceneString)
-                bytes += scanner.text(value.string).size() + 2;
-            if (bytes > size)
-                __builtin_trap();
-        }
-    }
-    if (scanned.errorCount() != 0)
-        __builtin_trap(); // memory never fails to read
+    const std::string fileName = "fuzz.scn";
+    checkScan<SceneScanner>(text, fileName, nextSceneToken,
+                            {.first = SceneRotate, .last = SceneString, .string = SceneString});
 
     TouchingActions actions;
     Diagnostics diagnostics(nullptr);
-    ParseResult result = parseScene(SyntaxInput::memory(text), "fuzz.scn", actions, diagnostics);
-    // A parse reports exactly one error when it fails and none when it succeeds.
-    if ((result == ParseResult::Accepted) != (diagnostics.errorCount() == 0))
-        __builtin_trap();
-    if (diagnostics.errorCount() > 1 || result == ParseResult::InputFailed)
-        __builtin_trap();
-    for (const Diagnostic& d : diagnostics.entries())
-        if (d.file != "fuzz.scn" || d.line < 1 || static_cast<std::size_t>(d.line) > size + 1)
-            __builtin_trap();
+    ParseResult result = parseScene(SyntaxInput::memory(text), fileName, actions, diagnostics);
+    checkParse(text, fileName, result, diagnostics);
     return 0;
 }

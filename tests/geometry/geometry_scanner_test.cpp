@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/geometry_scanner.h"
+#include "tests/scene/token_words.h"
 
 namespace {
 
-struct Fixed {
-    const char* text;
-    int code;
-};
-
 // Every keyword and character token with the code the scanner must return for it.
-const Fixed fixedTokens[] = {
+const FixedToken fixedTokens[] = {
     {"diffuse", 258},   {"specular", 259},  {"texture", 260},   {"color", 261}, {"material", 262},
     {"vertices", 263},  {"triangles", 264}, {"materials", 265}, {"scale", 266}, {"rotate", 267},
     {"translate", 268}, {"(", 269},         {")", 270},
@@ -24,23 +19,7 @@ const Fixed fixedTokens[] = {
 // s:text.
 std::vector<std::string> scan(std::string_view text, Diagnostics& diagnostics) {
     GeometryScanner scanner(SyntaxInput::memory(text), "test.geo", diagnostics);
-    std::vector<std::string> tokens;
-    GeometryValue value{};
-    while (int code = nextGeometryToken(scanner, value)) {
-        std::ostringstream out;
-        if (code == 272) {
-            out << "n:" << value.number;
-        } else if (code == 271) {
-            out << "s:" << scanner.text(value.string);
-        } else {
-            out << "?" << code;
-            for (const Fixed& f : fixedTokens)
-                if (f.code == code)
-                    out.str(f.text);
-        }
-        tokens.push_back(out.str());
-    }
-    return tokens;
+    return tokenWords(scanner, nextGeometryToken, {.number = 272, .string = 271}, fixedTokens);
 }
 
 std::vector<std::string> scan(std::string_view text) {
@@ -51,7 +30,7 @@ std::vector<std::string> scan(std::string_view text) {
 using Tokens = std::vector<std::string>;
 
 TEST(GeometryScanner, EveryFixedTokenHasItsCode) {
-    for (const Fixed& f : fixedTokens) {
+    for (const FixedToken& f : fixedTokens) {
         Diagnostics quiet(nullptr);
         GeometryScanner scanner(SyntaxInput::memory(f.text), "test.geo", quiet);
         GeometryValue value{};

@@ -7,35 +7,15 @@
 
 #include "scene/scene_parser.h"
 #include "scene_recorder.h"
+#include "tests/scene/parsed.h"
 
 namespace {
-
-using Calls = std::vector<std::string>;
-
-struct Parsed {
-    ParseResult result;
-    Calls calls;
-    std::vector<int> lines;
-    std::vector<Diagnostic> errors;
-};
 
 Parsed parse(std::string_view text) {
     SceneRecorder recorder;
     Diagnostics diagnostics(nullptr);
     ParseResult result = parseScene(SyntaxInput::memory(text), "scene.scn", recorder, diagnostics);
-    Parsed parsed{result, recorder.calls, recorder.lines, {}};
-    for (const Diagnostic& d : diagnostics.entries())
-        if (d.severity == Severity::Error)
-            parsed.errors.push_back(d);
-    EXPECT_EQ(diagnostics.errorCount(), static_cast<int>(parsed.errors.size()));
-    return parsed;
-}
-
-std::string repeat(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
+    return parsedFrom(result, recorder, diagnostics);
 }
 
 TEST(SceneParser, EveryStatementActsInFileOrderWithItsValues) {

@@ -6,16 +6,12 @@
 #include <vector>
 
 #include "scene/scene_scanner.h"
+#include "tests/scene/token_words.h"
 
 namespace {
 
-struct Fixed {
-    const char* text;
-    int code;
-};
-
 // Every keyword and character token with the code the scanner must return for it.
-const Fixed fixedTokens[] = {
+const FixedToken fixedTokens[] = {
     {"rotate", 258},
     {"translate", 259},
     {"scale", 260},
@@ -48,23 +44,7 @@ const Fixed fixedTokens[] = {
 // s:text. Warnings about ignored text go to `diagnostics`.
 std::vector<std::string> scan(std::string_view text, Diagnostics& diagnostics) {
     SceneScanner scanner(SyntaxInput::memory(text), "test.scn", diagnostics);
-    std::vector<std::string> tokens;
-    SceneValue value{};
-    while (int code = nextSceneToken(scanner, value)) {
-        std::ostringstream out;
-        if (code == 284) {
-            out << "n:" << value.number;
-        } else if (code == 285) {
-            out << "s:" << scanner.text(value.string);
-        } else {
-            out << "?" << code;
-            for (const Fixed& f : fixedTokens)
-                if (f.code == code)
-                    out.str(f.text);
-        }
-        tokens.push_back(out.str());
-    }
-    return tokens;
+    return tokenWords(scanner, nextSceneToken, {.number = 284, .string = 285}, fixedTokens);
 }
 
 std::vector<std::string> scan(std::string_view text) {
@@ -75,7 +55,7 @@ std::vector<std::string> scan(std::string_view text) {
 using Tokens = std::vector<std::string>;
 
 TEST(SceneScanner, EveryFixedTokenHasItsCode) {
-    for (const Fixed& f : fixedTokens) {
+    for (const FixedToken& f : fixedTokens) {
         Diagnostics quiet(nullptr);
         SceneScanner scanner(SyntaxInput::memory(f.text), "test.scn", quiet);
         SceneValue value{};

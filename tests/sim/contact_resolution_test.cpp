@@ -190,51 +190,54 @@ TEST_F(CubeOnFloor, RoundingNoiseIsNoApproach) {
     }
 }
 
-TEST(ContactResolution, FixedPairsNeverApproach) {
+// A fixed unit cube on the fixed floor, both of mass 0, with friction `mu` between them. The
+// only contact runs from the cube (body0) to the floor (body1), at the cube's corner.
+struct FixedPair {
+    explicit FixedPair(float mu) {
+        model.defaultFriction = mu; // before the bodies: their pair takes it when they are made
+        floor = floorBody(&model);
+        cube = cubeBody(&model, Vec3{0, 0, 0.5f}, 0.0f);
+        floor->sceneIndex = 0;
+        cube->sceneIndex = 1;
+        Contact& c = contact();
+        c.body0 = cube.get();
+        c.body1 = floor.get();
+        c.normal = Vec3{0, 0, 1};
+        c.point0 = kCorner;
+        c.point1 = Vec3{0.5f, 0.5f, 0.5f};
+        model.contactCount = 1;
+    }
+    Contact& contact() { return model.contacts[0]; }
+
     ContactModel model;
-    auto a = floorBody(&model);
-    auto b = cubeBody(&model, Vec3{0, 0, 0.5f}, 0.0f);
-    a->sceneIndex = 0;
-    b->sceneIndex = 1;
-    Contact& c = model.contacts[0];
-    c.body0 = b.get();
-    c.body1 = a.get();
-    c.normal = Vec3{0, 0, 1};
-    c.point0 = kCorner;
-    c.point1 = Vec3{0.5f, 0.5f, 0.5f};
-    model.contactCount = 1;
-    model.evaluateContact(&c);
+    std::unique_ptr<RigidBody> floor, cube;
+};
+
+TEST(ContactResolution, FixedPairsNeverApproach) {
+    FixedPair pair(0.5f);
+    Contact& c = pair.contact();
+    pair.model.evaluateContact(&c);
     EXPECT_EQ(c.normalVelocity, 0.0f);
-    model.resolveContacts();
-    EXPECT_EQ(model.stats.contactsResolved, 0);
+    pair.model.resolveContacts();
+    EXPECT_EQ(pair.model.stats.contactsResolved, 0);
 }
 
 // A contact that can never be resolved (two fixed bodies, one given a velocity it cannot
 // have): its impulse is infinite, so it is not applied, and the rounds end at their bound.
 TEST(ContactResolution, UnresolvableContactEndsAtTheRoundBound) {
     for (float mu : {0.0f, 0.5f}) {
-        ContactModel model;
-        model.defaultFriction = mu;
-        auto a = floorBody(&model);
-        auto b = cubeBody(&model, Vec3{0, 0, 0.5f}, 0.0f);
-        a->sceneIndex = 0;
-        b->sceneIndex = 1;
-        b->current->velocity = Vec3{0, 0, -1};
-        Contact& c = model.contacts[0];
-        c.body0 = b.get();
-        c.body1 = a.get();
-        c.normal = Vec3{0, 0, 1};
-        c.point0 = kCorner;
-        c.point1 = Vec3{0.5f, 0.5f, 0.5f};
-        model.contactCount = 1;
+        FixedPair pair(mu);
+        ContactModel& model = pair.model;
+        pair.cube->current->velocity = Vec3{0, 0, -1};
+        Contact& c = pair.contact();
         model.evaluateContact(&c);
         ASSERT_LT(c.normalVelocity, 0.0f);
         model.resolveContacts();
         EXPECT_EQ(model.stats.resolveBoundHits, 1) << mu;
         EXPECT_EQ(model.stats.contactsResolved, ContactModel::ResolveRoundLimit) << mu;
         EXPECT_EQ(model.stats.nonFiniteImpulses, ContactModel::ResolveRoundLimit) << mu;
-        EXPECT_TRUE(std::isfinite(b->current->linearMomentum.z));
-        EXPECT_TRUE(std::isfinite(a->current->angularMomentum.x));
+        EXPECT_TRUE(std::isfinite(pair.cube->current->linearMomentum.z));
+        EXPECT_TRUE(std::isfinite(pair.floor->current->angularMomentum.x));
     }
 }
 
