@@ -8,7 +8,7 @@
 
 // One closed triangle mesh as read from a geometry file, with its materials and display list.
 class Geometry : public TriangleMesh {
-public:
+  public:
     ~Geometry() override;
 
     int materialCount() const { return static_cast<int>(materials.size()); }

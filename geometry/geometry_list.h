@@ -7,7 +7,7 @@
 
 // The pieces of one body, in order. Owns its Geometry records. Capacity grows by `growBy`.
 class GeometryList {
-public:
+  public:
     explicit GeometryList(int growBy = 100) : growBy(growBy) {}
 
     int count() const { return static_cast<int>(items.size()); }
@@ -20,6 +20,6 @@ public:
 
     const int growBy;
 
-private:
+  private:
     std::vector<std::unique_ptr<Geometry>> items;
 };

@@ -13,7 +13,7 @@ struct Triangle {
 
 // The physics side of a geometry piece: vertices and triangles with their planes.
 class TriangleMesh {
-public:
+  public:
     virtual ~TriangleMesh() = default;
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }

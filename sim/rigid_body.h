@@ -12,15 +12,15 @@ class ContactModel;
 // Why a body cannot take part in the simulation; the scene loader turns this into an error.
 enum class BodyFault {
     None,
-    NoVolume,        // the pieces enclose no volume, or mass properties are not finite
-    NotRegistered,   // the contact model refused the body's meshes
-    NonFiniteState,  // the integrated state stopped being finite
+    NoVolume,       // the pieces enclose no volume, or mass properties are not finite
+    NotRegistered,  // the contact model refused the body's meshes
+    NonFiniteState, // the integrated state stopped being finite
 };
 
 // One simulated solid made of one or more closed meshes moving as a unit.
 // Body coordinates: origin at the centre of mass, axes of the pieces' file coordinates.
 class RigidBody {
-public:
+  public:
     // Takes ownership of `pieces`. A mass of exactly 0 makes the body fixed.
     RigidBody(ContactModel* model, std::unique_ptr<GeometryList> pieces, float mass);
     virtual ~RigidBody();
@@ -42,12 +42,12 @@ public:
     int flags = 0;                // bit 0: fixed
     BodyState stateA;
     BodyState stateB;
-    Mat4 inertia;                 // about the centre of mass, body frame, kg m^2
-    Mat4 inverseInertia;          // body frame
+    Mat4 inertia;        // about the centre of mass, body frame, kg m^2
+    Mat4 inverseInertia; // body frame
     int contactId = -1;
     std::unique_ptr<GeometryList> pieces;
-    Vec3 force;                   // world frame, N, of the current pass
-    Vec3 torque;                  // world frame, N m, of the current pass
-    int sceneIndex = 0;           // creation index; row/column of the pair tables
+    Vec3 force;         // world frame, N, of the current pass
+    Vec3 torque;        // world frame, N m, of the current pass
+    int sceneIndex = 0; // creation index; row/column of the pair tables
     BodyFault fault = BodyFault::None;
 };

@@ -25,7 +25,7 @@ struct SimulationStats {
 
 // The world: bodies, parameters, a contact model, and adaptive sub-stepping.
 class Simulation {
-public:
+  public:
     static constexpr int PassLimit = 2000;
 
     // Takes ownership of `model`; null gives a base ContactModel.
@@ -51,8 +51,8 @@ public:
     std::vector<BodyEntry> entries;
     Vec3 gravity{0.0f, 0.0f, -9.8f}; // m/s^2, z up
     std::unique_ptr<ContactModel> contactModel;
-    float maxStep = 0.01f;           // s
-    float linearDamping = 0.04f;     // N per m/s
-    float angularDamping = 0.01f;    // N m per rad/s
+    float maxStep = 0.01f;        // s
+    float linearDamping = 0.04f;  // N per m/s
+    float angularDamping = 0.01f; // N m per rad/s
     SimulationStats stats;
 };

@@ -10,7 +10,7 @@ class CollisionScene;
 // The contact model used in practice: bodies' meshes are registered with the collision kit,
 // which reports intersections and the pairs within the tolerance after every pass.
 class SwiftContactModel : public ContactModel {
-public:
+  public:
     SwiftContactModel();
     ~SwiftContactModel() override;
 

@@ -26,26 +26,44 @@ int main(int argc, char** argv) {
         std::vector<SampleMaterial> materials;
     };
     const Item items[] = {
-        {"box.geo", "Unit cube centred on the origin.", makeBox(1, 1, 1), {{0.85f, 0.25f, 0.2f, ""}}},
-        {"floor.geo", "Floor slab 20 x 20 x 1 whose top face is at z = 0.",
-         makeBox(20, 20, 1, 0, 0, -0.5f), {{0.55f, 0.6f, 0.55f, ""}}},
-        {"tetra.geo", "Corner tetrahedron with one red material.", makeTetrahedron(),
+        {"box.geo",
+         "Unit cube centred on the origin.",
+         makeBox(1, 1, 1),
+         {{0.85f, 0.25f, 0.2f, ""}}},
+        {"floor.geo",
+         "Floor slab 20 x 20 x 1 whose top face is at z = 0.",
+         makeBox(20, 20, 1, 0, 0, -0.5f),
+         {{0.55f, 0.6f, 0.55f, ""}}},
+        {"tetra.geo",
+         "Corner tetrahedron with one red material.",
+         makeTetrahedron(),
          {{1, 0, 0, ""}}},
-        {"icosphere.geo", "Sphere of radius 0.5 (320 triangles).", makeIcosphere(0.5f, 2),
+        {"icosphere.geo",
+         "Sphere of radius 0.5 (320 triangles).",
+         makeIcosphere(0.5f, 2),
          {{0.25f, 0.45f, 0.9f, ""}}},
-        {"cylinder.geo", "Cylinder of radius 0.4 and height 1 along z.", makeCylinder(0.4f, 1, 24),
+        {"cylinder.geo",
+         "Cylinder of radius 0.4 and height 1 along z.",
+         makeCylinder(0.4f, 1, 24),
          {{0.9f, 0.75f, 0.2f, ""}}},
-        {"lprism.geo", "L-shaped prism: a concave solid.", makeLPrism(1.5f, 0.5f, 0.5f),
+        {"lprism.geo",
+         "L-shaped prism: a concave solid.",
+         makeLPrism(1.5f, 0.5f, 0.5f),
          {{0.3f, 0.75f, 0.35f, ""}}},
-        {"crate.geo", "Unit cube with the wood texture on every face.", makeTexturedCube(1),
+        {"crate.geo",
+         "Unit cube with the wood texture on every face.",
+         makeTexturedCube(1),
          {{1, 1, 1, "wood.tif"}}},
-        {"checker_box.geo", "Unit cube with the checker texture on every face.",
-         makeTexturedCube(1), {{1, 1, 1, "checker.png"}}},
+        {"checker_box.geo",
+         "Unit cube with the checker texture on every face.",
+         makeTexturedCube(1),
+         {{1, 1, 1, "checker.png"}}},
     };
     bool ok = true;
     for (const auto& item : items) {
         ok = writeGeometryFile((geometry / item.file).string(), item.comment, item.mesh,
-                               item.materials) && ok;
+                               item.materials) &&
+             ok;
     }
     ok = writeTiff((textures / "wood.tif").string(), makeWoodTexture(128)) && ok;
     ok = writePng((textures / "checker.png").string(), makeCheckerTexture(128, 8)) && ok;

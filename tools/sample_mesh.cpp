@@ -72,13 +72,13 @@ SampleMesh makeTetrahedron() {
 
 SampleMesh makeIcosphere(float radius, int levels) {
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    std::vector<std::array<float, 3>> v = {{-1, t, 0}, {1, t, 0},   {-1, -t, 0}, {1, -t, 0},
-                                           {0, -1, t}, {0, 1, t},   {0, -1, -t}, {0, 1, -t},
-                                           {t, 0, -1}, {t, 0, 1},   {-t, 0, -1}, {-t, 0, 1}};
-    std::vector<std::array<int, 3>> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
-                                         {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                                         {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
-                                         {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    std::vector<std::array<float, 3>> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                                           {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                                           {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<std::array<int, 3>> f = {
+        {0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+        {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+        {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     auto normalise = [](std::array<float, 3> p) {
         const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
         return std::array<float, 3>{p[0] / len, p[1] / len, p[2] / len};
@@ -93,8 +93,8 @@ SampleMesh makeIcosphere(float radius, int levels) {
             if (auto it = midpoints.find(key); it != midpoints.end()) {
                 return it->second;
             }
-            v.push_back(normalise({(v[a][0] + v[b][0]) / 2, (v[a][1] + v[b][1]) / 2,
-                                   (v[a][2] + v[b][2]) / 2}));
+            v.push_back(normalise(
+                {(v[a][0] + v[b][0]) / 2, (v[a][1] + v[b][1]) / 2, (v[a][2] + v[b][2]) / 2}));
             return midpoints[key] = static_cast<int>(v.size()) - 1;
         };
         std::vector<std::array<int, 3>> finer;
@@ -142,9 +142,12 @@ SampleMesh makeCylinder(float radius, float height, int segments) {
 SampleMesh makeLPrism(float arm, float width, float depth) {
     // The L outline, counter-clockwise seen from +z, centred roughly on the origin.
     const float o = arm / 3;
-    const std::array<std::array<float, 2>, 6> outline = {
-        {{-o, -o}, {arm - o, -o}, {arm - o, width - o}, {width - o, width - o}, {width - o, arm - o},
-         {-o, arm - o}}};
+    const std::array<std::array<float, 2>, 6> outline = {{{-o, -o},
+                                                          {arm - o, -o},
+                                                          {arm - o, width - o},
+                                                          {width - o, width - o},
+                                                          {width - o, arm - o},
+                                                          {-o, arm - o}}};
     SampleMesh m;
     const float h = depth / 2;
     for (const auto& p : outline) {
@@ -153,8 +156,8 @@ SampleMesh makeLPrism(float arm, float width, float depth) {
     }
     // Caps: a fan from corner 0, which sees every other corner of this L.
     for (int i = 1; i + 1 < 6; ++i) {
-        m.addTriangle(0, 2 * (i + 1), 2 * i);     // bottom faces -z
-        m.addTriangle(1, 2 * i + 1, 2 * i + 3);   // top faces +z
+        m.addTriangle(0, 2 * (i + 1), 2 * i);   // bottom faces -z
+        m.addTriangle(1, 2 * i + 1, 2 * i + 3); // top faces +z
     }
     for (int i = 0; i < 6; ++i) {
         const int j = (i + 1) % 6;

@@ -7,7 +7,8 @@
 #include <tiffio.h>
 
 SampleTexture makeWoodTexture(int size) {
-    SampleTexture t{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3)};
+    SampleTexture t{size, size,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3)};
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const double u = static_cast<double>(x) / size - 0.3, v = static_cast<double>(y) / size;
@@ -23,7 +24,8 @@ SampleTexture makeWoodTexture(int size) {
 }
 
 SampleTexture makeCheckerTexture(int size, int cells) {
-    SampleTexture t{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3)};
+    SampleTexture t{size, size,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 3)};
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const bool light = ((x * cells / size) + (y * cells / size)) % 2 == 0;
@@ -51,7 +53,8 @@ bool writeTiff(const std::string& path, const SampleTexture& texture) {
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, texture.height);
     bool ok = true;
     for (int y = 0; y < texture.height && ok; ++y) {
-        auto* row = const_cast<std::uint8_t*>(&texture.rgb[static_cast<std::size_t>(y) * texture.width * 3]);
+        auto* row = const_cast<std::uint8_t*>(
+            &texture.rgb[static_cast<std::size_t>(y) * texture.width * 3]);
         ok = TIFFWriteScanline(tif, row, y, 0) == 1;
     }
     TIFFClose(tif);
