@@ -10,7 +10,7 @@ class CollisionScene;
 // The contact model used in practice: bodies' meshes are registered with the collision kit,
 // which reports intersections and the pairs within the tolerance after every pass.
 class SwiftContactModel : public ContactModel {
-public:
+  public:
     SwiftContactModel();
     ~SwiftContactModel() override;
 
@@ -20,4 +20,9 @@ public:
 
     std::unique_ptr<CollisionScene> scene;
     std::vector<RigidBody*> bodiesById; // indexed by the kit's object identifier
+
+  private:
+    // Kit identifiers of the first pair a full contact list left unexamined; the next
+    // detection starts there, so that every waiting pair gets its turn. -1: from the start.
+    int resumeId0_ = -1, resumeId1_ = -1;
 };
