@@ -86,10 +86,29 @@ int SwiftContactModel::detectContacts() {
     if (pairs == 0)
         return DetectAccept;
 
+    // Pairs come sorted by identifiers. A full list leaves further pairs to the pass that
+    // follows anyway; that pass starts with the first of them and wraps around, since
+    // starting from the front again would fill the list with the same leading pairs whenever
+    // more than a list's worth approach, and the rest would wait for ever.
+    int start = 0;
+    if (resumeId0_ >= 0) {
+        while (start < pairs && (ids[2 * start] < resumeId0_ ||
+                                 (ids[2 * start] == resumeId0_ && ids[2 * start + 1] < resumeId1_)))
+            ++start;
+        if (start == pairs)
+            start = 0;
+    }
+    resumeId0_ = resumeId1_ = -1;
+
     // Contacts are judged with the accepted states, though found in the tentative ones.
     contactCount = 0;
-    for (int i = 0; i < pairs && contactCount < ContactCapacity; ++i) {
-        // A full list leaves further pairs to the pass that follows anyway.
+    for (int k = 0; k < pairs; ++k) {
+        const int i = (start + k) % pairs;
+        if (contactCount == ContactCapacity) {
+            resumeId0_ = ids[2 * i];
+            resumeId1_ = ids[2 * i + 1];
+            break;
+        }
         RigidBody* body0 = bodiesById[ids[2 * i]];
         RigidBody* body1 = bodiesById[ids[2 * i + 1]];
         if (body0 == body1 || body0 == nullptr || body1 == nullptr)

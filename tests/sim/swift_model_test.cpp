@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,27 @@ TEST_F(Detection, AFullContactListLeavesTheRestToTheNextPass) {
     EXPECT_EQ(model->detectContacts(), DetectResolved);
     EXPECT_EQ(model->contactCount, 30);
     EXPECT_EQ(model->detectContacts(), DetectAccept);
+}
+
+TEST_F(Detection, PairsBeyondAFullListGetTheirTurnWhileLeadingPairsKeepApproaching) {
+    // The leading pairs approach again on every pass (as bodies squeezed in a deep pile do);
+    // the last pair must still be resolved by the next detection rather than wait for ever.
+    add(floorBody(model));
+    const int n = ContactModel::ContactCapacity + 1;
+    std::vector<RigidBody*> cubes;
+    for (int i = 0; i < n; ++i) {
+        cubes.push_back(cube(Vec3{-9.0f + 1.5f * (i % 12), -9.0f + 1.5f * (i / 12), 0.5005f}));
+        setMotion(cubes.back(), Vec3{0, 0, -1});
+    }
+    RigidBody* last = cubes.back();
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(model->detectContacts(), DetectResolved);
+        if (last->current->velocity.z >= 0.0f)
+            break;
+        for (int i = 0; i + 1 < n; ++i)
+            setMotion(cubes[i], Vec3{0, 0, -1});
+    }
+    EXPECT_GE(last->current->velocity.z, 0.0f);
 }
 
 TEST_F(Detection, PairOrderPicksTheTableEntry) {
