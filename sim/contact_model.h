@@ -10,7 +10,8 @@
 
 class RigidBody;
 
-// Square table of per-pair coefficients indexed by sceneIndex; capacity grows by 20.
+// Square table of per-pair coefficients indexed by sceneIndex; capacity starts at 20 and
+// doubles.
 class PairTable {
   public:
     float& operator()(int a, int b) { return values[a * capacity + b]; }

@@ -41,7 +41,7 @@ TEST(ContactModelTables, GrowthKeepsEveryEntry) {
     }
 }
 
-TEST(ContactModelTables, EnsureGrowsInStepsOfTwenty) {
+TEST(ContactModelTables, EnsureStartsAtTwentyAndDoubles) {
     PairTable t;
     t.ensure(1);
     EXPECT_EQ(t.capacity, 20);
@@ -49,9 +49,9 @@ TEST(ContactModelTables, EnsureGrowsInStepsOfTwenty) {
     t.ensure(20);
     EXPECT_EQ(t.capacity, 20);
     t.ensure(45);
-    EXPECT_EQ(t.capacity, 60);
+    EXPECT_EQ(t.capacity, 80);
     EXPECT_EQ(t(19, 19), 3.0f);
-    EXPECT_EQ(t(59, 59), 0.0f);
+    EXPECT_EQ(t(79, 79), 0.0f);
 }
 
 TEST(ContactModelBase, FindsNothing) {
