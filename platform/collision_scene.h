@@ -13,9 +13,15 @@
 namespace kit {
 class KitObject;
 class BroadPhase;
+class PairWorkers;
 struct PairRecord;
-struct SearchBuffers;
+struct PairJob;
 } // namespace kit
+
+// Threads that measure pairs when nobody says otherwise: one per core of the machine.
+int defaultKitThreads();
+// More threads than this are a mistake, not a machine.
+inline constexpr int MaxKitThreads = 1024;
 
 // One triangle mesh as the kit reads it: x, y, z per vertex, three vertex indices per triangle.
 struct MeshPiece {
@@ -77,6 +83,11 @@ class CollisionScene {
     // its last result instead of being measured again. On by default; results are the same.
     void setPairReuse(bool on) { pairReuse_ = on; }
 
+    // Threads that measure the pairs of a query, from 1 to MaxKitThreads (clamped); every
+    // answer is the same whatever the number. Starts at defaultKitThreads().
+    void setThreads(int threads);
+    int threads() const;
+
     int objectCount() const { return static_cast<int>(objects_.size()); }
     // False while the object's last transformation was not finite.
     bool inQuery(int id) const;
@@ -90,10 +101,15 @@ class CollisionScene {
 
     std::vector<std::unique_ptr<kit::KitObject>> objects_;
     std::unique_ptr<kit::BroadPhase> broadPhase_; // null with the broad phase off
-    std::unique_ptr<kit::SearchBuffers> buffers_;
+    std::unique_ptr<kit::PairWorkers> workers_;
     std::vector<std::uint64_t> candidates_; // pair keys of this query, sorted
     std::vector<kit::PairRecord> records_;  // narrow-phase results by pair key, sorted
     std::vector<kit::PairRecord> nextRecords_;
+    // Per candidate: the record it may take over (records_.size() if none) and whether it
+    // does; the pairs measured afresh, in candidate order.
+    std::vector<std::size_t> previous_;
+    std::vector<char> reuse_;
+    std::vector<kit::PairJob> jobs_;
     double lastTolerance_ = -1.0; // records_ hold results for this reach
     bool pairReuse_ = true;
     CollisionStats stats_;

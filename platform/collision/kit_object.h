@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -54,7 +56,8 @@ class KitObject {
     // Corners of a triangle in world coordinates.
     void worldTriangle(int triangle, fcl::Vector3d corners[3]);
     // World boxes and unit normals of the triangles; like the world corners worked out once
-    // per placement.
+    // per placement, by whichever query thread needs them first (placements change only
+    // between queries).
     const std::vector<fcl::AABBd>& triangleBoxes();
     const std::vector<fcl::Vector3d>& triangleNormals();
     fcl::Vector3d toObject(const fcl::Vector3d& world) const;
@@ -62,8 +65,8 @@ class KitObject {
 
   private:
     void updateWorldBox();
-    void updateTriangles();
-    const std::vector<fcl::Vector3d>& worldVertices();
+    // World vertices, triangle boxes and normals of the current placement.
+    void place();
 
     int id_;
     bool fixed_;
@@ -81,10 +84,10 @@ class KitObject {
     double translation_[3] = {0, 0, 0};
     BoxedObject object_;
     std::vector<fcl::Vector3d> worldVertices_;
-    std::uint64_t worldVerticesVersion_ = ~std::uint64_t{0};
     std::vector<fcl::AABBd> triangleBoxes_;
     std::vector<fcl::Vector3d> triangleNormals_;
-    std::uint64_t trianglesVersion_ = ~std::uint64_t{0};
+    std::atomic<std::uint64_t> placedVersion_{~std::uint64_t{0}}; // version the three are of
+    std::mutex placing_;
 };
 
 } // namespace kit
