@@ -17,7 +17,9 @@
 #include <map>
 #include <string>
 
+#include "platform/collision_scene.h"
 #include "scene/scene_loader.h"
+#include "sim/swift_contact_model.h"
 
 namespace fs = std::filesystem;
 
@@ -126,6 +128,7 @@ struct ChildRun {
     bool ok = false;
     double seconds = 0.0;
     long maxResidentKiB = 0;
+    double sharedModels = 0; // bodies whose kit tree is an earlier body's
 };
 
 // Loads `scene` in a child process (nothing when empty); its load time and peak resident size.
@@ -136,7 +139,7 @@ ChildRun loadInChild(const fs::path& scene) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipeFds[0]);
-        double seconds = 0.0;
+        double seconds = 0.0, shared = 0.0;
         bool loaded = true;
         if (!scene.empty()) {
             Diagnostics diagnostics(nullptr);
@@ -145,26 +148,30 @@ ChildRun loadInChild(const fs::path& scene) {
             seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             loaded = sim != nullptr;
+            if (sim)
+                shared = static_cast<double>(static_cast<SwiftContactModel&>(*sim->contactModel)
+                                                 .scene->stats()
+                                                 .sharedModels);
         }
-        const double message[2] = {seconds, loaded ? 1.0 : 0.0};
+        const double message[3] = {seconds, loaded ? 1.0 : 0.0, shared};
         (void)!write(pipeFds[1], message, sizeof message);
         _exit(0); // the scene goes with the process
     }
     close(pipeFds[1]);
-    double message[2] = {0, 0};
+    double message[3] = {0, 0, 0};
     const bool got = read(pipeFds[0], message, sizeof message) == sizeof message;
     close(pipeFds[0]);
     int status = 0;
     rusage usage{};
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !got)
         return {};
-    return {message[1] != 0.0 && WIFEXITED(status), message[0], usage.ru_maxrss};
+    return {message[1] != 0.0 && WIFEXITED(status), message[0], usage.ru_maxrss, message[2]};
 }
 
 void report(benchmark::State& state, const fs::path& scene, double units, const char* unit) {
     const ChildRun empty = loadInChild({});
     long peak = 0;
-    double seconds = 0.0;
+    double seconds = 0.0, shared = 0.0;
     for (auto _ : state) {
         const ChildRun run = loadInChild(scene);
         if (!run.ok) {
@@ -173,6 +180,7 @@ void report(benchmark::State& state, const fs::path& scene, double units, const 
         }
         state.SetIterationTime(run.seconds);
         seconds += run.seconds;
+        shared = run.sharedModels;
         peak = std::max(peak, run.maxResidentKiB);
     }
     const double bytes = 1024.0 * static_cast<double>(peak - empty.maxResidentKiB);
@@ -180,6 +188,7 @@ void report(benchmark::State& state, const fs::path& scene, double units, const 
         1e6 * seconds / static_cast<double>(state.iterations()) / units;
     state.counters[std::string("peak_bytes_per_") + unit] = bytes / units;
     state.counters["peak_MiB"] = bytes / (1024.0 * 1024.0);
+    state.counters["shared_trees"] = shared;
 }
 
 void BM_LoadCubes(benchmark::State& state) {

@@ -8,6 +8,7 @@ add_library(kestrel_collision
   ${CMAKE_CURRENT_LIST_DIR}/collision_scene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collision/mesh_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collision/kit_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/collision/model_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collision/broad_phase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collision/pair_query.cpp
   ${CMAKE_CURRENT_LIST_DIR}/collision/pair_workers.cpp

@@ -9,6 +9,7 @@
 #include "platform/collision/broad_phase.h"
 #include "platform/collision/kit_object.h"
 #include "platform/collision/mesh_check.h"
+#include "platform/collision/model_cache.h"
 #include "platform/collision/pair_query.h"
 #include "platform/collision/pair_workers.h"
 #include "platform/collision/triangle_pairs.h"
@@ -24,6 +25,7 @@ int defaultKitThreads() {
 
 CollisionScene::CollisionScene(bool broadPhase)
     : broadPhase_(broadPhase ? std::make_unique<kit::BroadPhase>() : nullptr),
+      models_(std::make_unique<kit::ModelCache>()),
       workers_(std::make_unique<kit::PairWorkers>(defaultKitThreads())) {}
 
 CollisionScene::~CollisionScene() = default;
@@ -63,7 +65,9 @@ bool CollisionScene::Add_Pieced_Object(std::span<const MeshPiece> pieces, int* i
 bool CollisionScene::addChecked(std::span<const MeshPiece> pieces, int* id, bool fixed,
                                 double boxEnlargement) {
     int newId = objectCount();
-    objects_.push_back(std::make_unique<KitObject>(newId, pieces, fixed, boxEnlargement));
+    objects_.push_back(std::make_unique<KitObject>(newId, pieces, models_->modelOf(pieces), fixed,
+                                                   boxEnlargement));
+    stats_.sharedModels = models_->shared();
     if (broadPhase_)
         broadPhase_->insert(objects_.back().get());
     if (id)

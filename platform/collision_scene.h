@@ -13,6 +13,7 @@
 namespace kit {
 class KitObject;
 class BroadPhase;
+class ModelCache;
 class PairWorkers;
 struct PairRecord;
 struct PairJob;
@@ -39,7 +40,8 @@ struct CollisionStats {
     std::int64_t reusedResults = 0;   // pairs answered from the previous query
     std::int64_t touchingPairs = 0;   // pairs in contact without overlapping
     std::int64_t nonFiniteTransforms = 0;
-    double querySeconds = 0.0; // wall time spent inside the query
+    std::int64_t sharedModels = 0; // objects registered with the tree of an earlier one
+    double querySeconds = 0.0;     // wall time spent inside the query
 };
 
 class CollisionScene {
@@ -101,6 +103,7 @@ class CollisionScene {
 
     std::vector<std::unique_ptr<kit::KitObject>> objects_;
     std::unique_ptr<kit::BroadPhase> broadPhase_; // null with the broad phase off
+    std::unique_ptr<kit::ModelCache> models_;
     std::unique_ptr<kit::PairWorkers> workers_;
     std::vector<std::uint64_t> candidates_; // pair keys of this query, sorted
     std::vector<kit::PairRecord> records_;  // narrow-phase results by pair key, sorted

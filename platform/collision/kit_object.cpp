@@ -5,31 +5,10 @@
 #include <cstring>
 
 namespace kit {
-namespace {
 
-std::shared_ptr<MeshModel> buildModel(std::span<const MeshPiece> pieces) {
-    auto model = std::make_shared<MeshModel>();
-    model->beginModel();
-    for (const MeshPiece& p : pieces) {
-        std::vector<fcl::Vector3d> points(p.vertexCount);
-        for (int i = 0; i < p.vertexCount; ++i)
-            points[i] = {p.vertices[3 * i], p.vertices[3 * i + 1], p.vertices[3 * i + 2]};
-        std::vector<fcl::Triangle> triangles(p.triangleCount);
-        for (int i = 0; i < p.triangleCount; ++i) {
-            const int* t = p.triangles + 3 * i;
-            triangles[i].set(t[0], t[1], t[2]);
-        }
-        model->addSubModel(points, triangles); // offsets the indices by the earlier pieces
-    }
-    model->endModel();
-    model->computeLocalAABB();
-    return model;
-}
-
-} // namespace
-
-KitObject::KitObject(int id, std::span<const MeshPiece> pieces, bool fixed, double boxEnlargement)
-    : id_(id), fixed_(fixed), model_(buildModel(pieces)), enlargement_(boxEnlargement),
+KitObject::KitObject(int id, std::span<const MeshPiece> pieces, std::shared_ptr<MeshModel> model,
+                     bool fixed, double boxEnlargement)
+    : id_(id), fixed_(fixed), model_(std::move(model)), enlargement_(boxEnlargement),
       object_(model_) {
     int start = 0;
     for (const MeshPiece& p : pieces) {

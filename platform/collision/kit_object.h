@@ -33,8 +33,10 @@ class BoxedObject : public fcl::CollisionObjectd {
 // One registered object: its meshes as one FCL model, its transformation and its box.
 class KitObject {
   public:
-    // The pieces must have passed meshFault.
-    KitObject(int id, std::span<const MeshPiece> pieces, bool fixed, double boxEnlargement);
+    // The pieces must have passed meshFault; `model` holds them (ModelCache), and may be
+    // shared with other objects of the same pieces.
+    KitObject(int id, std::span<const MeshPiece> pieces, std::shared_ptr<MeshModel> model,
+              bool fixed, double boxEnlargement);
 
     enum class Move { Same, Moved, NonFinite };
     // Same when the transformation is bit for bit the one already set.
