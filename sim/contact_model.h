@@ -7,22 +7,9 @@
 #include "math/mat4.h"
 #include "sim/body_state.h"
 #include "sim/contact.h"
+#include "sim/pair_table.h"
 
 class RigidBody;
-
-// Square table of per-pair coefficients indexed by sceneIndex; capacity starts at 20 and
-// doubles.
-class PairTable {
-  public:
-    float& operator()(int a, int b) { return values[a * capacity + b]; }
-    float operator()(int a, int b) const { return values[a * capacity + b]; }
-    // Makes room for `size` rows and columns, keeping every entry below the old size.
-    void ensure(int size);
-    int capacity = 0;
-
-  private:
-    std::vector<float> values;
-};
 
 // Counters of the contact machinery, read by status displays and the command-line tool.
 struct ContactStats {
@@ -60,7 +47,6 @@ class ContactModel {
     void resolveContacts();
 
     int tableSize() const { return tableSize_; }
-    int tableCapacity() const { return friction.capacity; }
 
     float tolerance = 0.001f; // m
     std::array<Contact, ContactCapacity> contacts{};
