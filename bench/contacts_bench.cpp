@@ -58,7 +58,7 @@ void BM_CubePileThreads(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(1));
     const int frames = count > 100 ? 24 : kFrames;
     const float frame = kSeconds / kFrames;
-    double wall = 0.0, query = 0.0, queries = 0.0, measured = 0.0;
+    double wall = 0.0, query = 0.0, narrow = 0.0, queries = 0.0, measured = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<SwiftContactModel>();
@@ -72,6 +72,7 @@ void BM_CubePileThreads(benchmark::State& state) {
             sim->advance(frame);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         query += kit.stats().querySeconds;
+        narrow += kit.stats().narrowPhaseSeconds;
         queries += static_cast<double>(kit.stats().queries);
         measured += static_cast<double>(kit.stats().narrowPhaseRuns);
         state.PauseTiming();
@@ -85,6 +86,7 @@ void BM_CubePileThreads(benchmark::State& state) {
     state.counters["wall_s_per_sim_s"] = wall / simulated;
     state.counters["query_s_per_sim_s"] = query / simulated;
     state.counters["query_share"] = query / wall;
+    state.counters["narrow_s_per_sim_s"] = narrow / simulated;
 }
 BENCHMARK(BM_CubePileThreads)
     ->ArgsProduct({{100, 1000}, {1, 2, 4, 8}})

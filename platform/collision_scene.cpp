@@ -159,7 +159,10 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
             break;
         }
     }
+    const auto measuring = std::chrono::steady_clock::now();
     workers_->measure(jobs_, tolerance);
+    stats_.narrowPhaseSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
 
     // The answers in candidate order, as far as the first overlap.
     nextRecords_.clear();

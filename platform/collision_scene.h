@@ -40,8 +40,9 @@ struct CollisionStats {
     std::int64_t reusedResults = 0;   // pairs answered from the previous query
     std::int64_t touchingPairs = 0;   // pairs in contact without overlapping
     std::int64_t nonFiniteTransforms = 0;
-    std::int64_t sharedModels = 0; // objects registered with the tree of an earlier one
-    double querySeconds = 0.0;     // wall time spent inside the query
+    std::int64_t sharedModels = 0;   // objects registered with the tree of an earlier one
+    double querySeconds = 0.0;       // wall time spent inside the query
+    double narrowPhaseSeconds = 0.0; // of that, measuring pairs (what the threads share)
 };
 
 class CollisionScene {

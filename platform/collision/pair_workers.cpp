@@ -24,7 +24,9 @@ PairWorkers::PairWorkers(int threads)
 PairWorkers::~PairWorkers() = default;
 
 std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance) {
-    if (threads_ == 1 || jobs.size() < 2) {
+    // A cube pair takes about a microsecond: a handful is done before a worker wakes.
+    constexpr std::size_t Grain = 4;
+    if (threads_ == 1 || jobs.size() < 2 * Grain) {
         SearchBuffers& buffers = pool_->buffers.local();
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
@@ -36,7 +38,7 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance) {
     // Pairs after a known overlap are not needed: the caller stops at the first one.
     std::atomic<std::size_t> firstOverlap{jobs.size()};
     pool_->arena.execute([&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size()),
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), Grain),
                           [&](const tbb::blocked_range<std::size_t>& range) {
                               SearchBuffers& buffers = pool_->buffers.local();
                               for (std::size_t i = range.begin(); i != range.end(); ++i) {
