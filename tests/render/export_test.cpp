@@ -167,7 +167,11 @@ TEST_F(FrameExport, FramesThatCannotBeWrittenAreCountedAsFailed) {
     ASSERT_EQ(reports.size(), 4u);
     EXPECT_FALSE(reports[3].written);
     EXPECT_EQ(reports[3].frame, 3) << "failed frames use up their numbers";
-    EXPECT_EQ(frameExportSummary(result), "t=1.000000: 0 frames written, 4 failed");
+    const std::string reason =
+        (blocker / "frames" / "shot0.png").string() + ": cannot create the file: Not a directory";
+    EXPECT_EQ(result.firstError, reason);
+    EXPECT_EQ(frameExportSummary(result),
+              "t=1.000000: 0 frames written, 4 failed; the first error: " + reason);
 }
 
 TEST_F(FrameExport, SettingsThatCannotWorkRunNothing) {
