@@ -5,13 +5,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/sim_timer.h"
 #include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/csv_writer.h"
 #include "cli/headless.h"
 #include "cli/option_checks.h"
 #include "cli/run_summary.h"
+#include "sim/sim_timer.h"
 
 namespace {
 
