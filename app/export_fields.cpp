@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/pixmill_paths.h"
+#include "images/pixmill_paths.h"
 
 namespace {
 

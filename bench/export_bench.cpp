@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 #include "render/draw_frame.h"
 #include "render/frame_export.h"
 #include "render/frame_writers.h"
 #include "render/gl_context.h"
 #include "render/scene_simulation.h"
 #include "render/view.h"
-#include "scene/diagnostics.h"
 #include "scene/scene_loader.h"
+#include "syntax/diagnostics.h"
 
 namespace fs = std::filesystem;
 

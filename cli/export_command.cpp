@@ -5,7 +5,7 @@
 #include "cli/headless.h"
 #include "cli/option_checks.h"
 #include "cli/progress_bar.h"
-#include "platform/pixmill_interrupt_cleanup.h"
+#include "images/pixmill_interrupt_cleanup.h"
 #include "render/draw_frame.h"
 #include "render/frame_export.h"
 #include "render/view.h"

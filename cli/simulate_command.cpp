@@ -3,16 +3,16 @@
 #include <cstring>
 #include <optional>
 
-#include "app/sim_timer.h"
 #include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/csv_writer.h"
 #include "cli/headless.h"
 #include "cli/option_checks.h"
 #include "cli/run_summary.h"
-#include "platform/pixmill_atomic_file.h"
-#include "platform/pixmill_interrupt_cleanup.h"
+#include "images/pixmill_atomic_file.h"
+#include "images/pixmill_interrupt_cleanup.h"
 #include "sim/finite_state.h"
+#include "sim/sim_timer.h"
 
 namespace {
 

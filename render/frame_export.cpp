@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 #include "render/frame_writers.h"
 #include "sim/finite_state.h"
 #include "sim/simulation.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 
 class Simulation;
 

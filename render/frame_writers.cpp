@@ -4,7 +4,7 @@
 #include <new>
 #include <system_error>
 
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 
 bool writeFrameImage(const std::string& name, int width, int height,
                      const std::vector<std::uint8_t>& pixels, std::string* error) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pixmill_image.h"
+#include "images/pixmill_image.h"
 #include "render/gl_context.h"
 #include "sim/rigid_body.h"
 #include "sim/simulation.h"
