@@ -287,6 +287,36 @@ TEST(FrameExportPlan, RefusesMoreSubStepsThanCanBeMeant) {
     EXPECT_EQ(simulation.stats.subSteps, 0);
 }
 
+TEST(FrameExportText, TheSummarySaysWhyARunFailed) {
+    struct Case {
+        bool stopped;
+        const char* firstError;
+        const char* nonFinite;
+        const char* expected;
+    } cases[] = {
+        {false, "", "", "t=2.000000: 3 frames written, 1 failed"},
+        {true, "", "", "t=2.000000: 3 frames written, 1 failed; stopped"},
+        {false, "/x/a0.png: cannot create the file: no such folder", "",
+         "t=2.000000: 3 frames written, 1 failed; the first error: /x/a0.png: cannot create the "
+         "file: no such folder"},
+        {false, "", "0, 4",
+         "t=2.000000: 3 frames written, 1 failed; the state of body 0, 4 stopped being finite; "
+         "the motion is not usable"},
+    };
+    for (const Case& c : cases) {
+        FrameExportResult result;
+        result.ran = true;
+        result.written = 3;
+        result.failed = 1;
+        result.t = 2.0f;
+        result.stopped = c.stopped;
+        result.firstError = c.firstError;
+        result.nonFiniteBodies = c.nonFinite;
+        EXPECT_EQ(frameExportSummary(result), c.expected);
+        EXPECT_FALSE(result.succeeded());
+    }
+}
+
 TEST(FrameExportText, TimeAsPercentFWithAPoint) {
     EXPECT_EQ(frameExportTimeText(0.0333333f), "t=0.033333");
     EXPECT_EQ(frameExportTimeText(10.033295f), "t=10.033295");
