@@ -60,13 +60,9 @@ int runSimulate(const SimulateOptions& options) {
     if (std::string message = checkSimulateOptions(options, &plan); !message.empty()) {
         return usageError(Command, message);
     }
-    SceneInContext loaded;
-    loaded.context = openHeadlessContext();
-    if (loaded.context == nullptr) {
-        warning(Command, std::string(NoContextMessage) + "; textures cannot be loaded");
-    }
+    SceneInContext loaded; // with no context: stepping draws nothing
     Diagnostics diagnostics(stderr);
-    loaded.scene = loadHeadlessScene(loaded.context.get(), options.scene, diagnostics);
+    loaded.scene = loadHeadlessScene(nullptr, options.scene, diagnostics);
     if (loaded.scene == nullptr) {
         return failure(Command, options.scene + ": the scene does not load");
     }
