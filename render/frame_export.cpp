@@ -153,7 +153,7 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
     }
     {
         // Frames are reported in order as their files are done, while later ones are drawn.
-        FrameWriters writers(s.width, s.height, FrameWriters::defaultThreads(),
+        FrameWriters writers(s.width, s.height, FrameWriters::defaultThreads(bytes),
                              [&](const FrameJob& job) {
                                  ++(job.written ? result.written : result.failed);
                                  if (!job.written && result.firstError.empty()) {

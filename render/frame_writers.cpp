@@ -33,9 +33,11 @@ bool writeFrameImage(const std::string& name, int width, int height,
     return written;
 }
 
-int FrameWriters::defaultThreads() {
+int FrameWriters::defaultThreads(std::size_t frameBytes) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, 4);
+    const std::size_t perThread = 2 * std::max<std::size_t>(frameBytes, 1);
+    const int byMemory = static_cast<int>(std::min<std::size_t>(InFlightBytes / perThread, 4));
+    return std::clamp(std::min(cores - 1, byMemory), 1, 4);
 }
 
 FrameWriters::FrameWriters(int width, int height, int threads, Finished finished)

@@ -42,9 +42,12 @@ class FrameWriters {
     // Waits for and reports every frame handed over.
     void finish();
 
-    // Encoder threads for a machine: the drawing thread keeps one core, the encoders share the
-    // rest, and a few are enough to keep up with the drawing.
-    static int defaultThreads();
+    // Encoder threads for frames of `frameBytes`: the drawing thread keeps one core, the
+    // encoders share the rest, and a few are enough to keep up with the drawing. Large frames
+    // get fewer, so that the frames in flight (each buffered here and again inside the image
+    // library) stay within about InFlightBytes.
+    static int defaultThreads(std::size_t frameBytes);
+    static constexpr std::size_t InFlightBytes = std::size_t{512} << 20;
 
   private:
     void work();
