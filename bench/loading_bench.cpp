@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "platform/collision_scene.h"
+#include "collision/collision_scene.h"
 #include "scene/scene_loader.h"
 #include "sim/swift_contact_model.h"
 

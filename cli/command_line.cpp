@@ -47,6 +47,7 @@ struct Commands {
     std::string viewRotate;
     std::string simulateThreads;
     std::string exportThreads;
+    std::string exportFrames;
     std::function<int()> run;
 };
 
@@ -115,10 +116,18 @@ void addExport(CLI::App& app, Commands& c) {
         cmd->add_option("--view-rotate", c.viewRotate,
                         "Turn the view by DEGREES about the axis X,Y,Z (default: not turned)")
             ->type_name("X,Y,Z,DEGREES");
+    CLI::Option* frames =
+        cmd->add_option("--frames", c.exportFrames,
+                        "Write only frames FIRST to LAST, numbered as in the whole export; the "
+                        "frames before are simulated without drawing (default: every frame)")
+            ->type_name("FIRST:LAST");
     CLI::Option* threads = addThreads(cmd, c.exportThreads);
-    cmd->callback([&c, rotate, threads] {
+    cmd->callback([&c, rotate, frames, threads] {
         if (rotate->count() > 0) {
             c.exporting.viewRotate = c.viewRotate;
+        }
+        if (frames->count() > 0) {
+            c.exporting.frames = c.exportFrames;
         }
         if (threads->count() > 0) {
             c.exporting.threads = c.exportThreads;

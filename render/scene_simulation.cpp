@@ -5,9 +5,9 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/collision_scene.h"
-#include "platform/gl_backend.h"
-#include "render/display_list.h"
+#include "collision/collision_scene.h"
+#include "geometry/display_list.h"
+#include "gl/gl_backend.h"
 #include "sim/swift_contact_model.h"
 
 static_assert(std::bit_cast<unsigned>(SceneSimulation::DefaultFrameInterval) == 0x3D088888u);

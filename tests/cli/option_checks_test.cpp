@@ -1,5 +1,5 @@
 #include "cli/option_checks.h"
-#include "platform/collision_scene.h"
+#include "collision/collision_scene.h"
 
 #include <gtest/gtest.h>
 
