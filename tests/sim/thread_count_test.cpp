@@ -53,7 +53,7 @@ const Case kCases[] = {
              c.push_back({0.0f, 0.0f, 0.5005f + i * 1.0005f});
          return c;
      },
-     100},
+     30},
     {"layers27",
      [] {
          std::vector<Vec3> c;
@@ -61,7 +61,7 @@ const Case kCases[] = {
              c.push_back({(i % 3 - 1.0f) * 1.1f, (i / 3 % 3 - 1.0f) * 1.1f, 1.0f + (i / 9) * 1.3f});
          return c;
      },
-     120},
+     40},
 };
 
 class ThreadCount : public testing::TestWithParam<Case> {};
