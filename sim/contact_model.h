@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "geometry/geometry_list.h"
@@ -36,7 +35,6 @@ enum DetectResult { DetectAccept = 0, DetectResolved = 1, DetectIntersect = 2 };
 // Pair tables, the contact list and contact resolution. The base finds no contacts.
 class ContactModel {
   public:
-    static constexpr int ContactCapacity = 100;
     static constexpr int ResolveRoundLimit = 100;
     // Contact points approach when their normal velocity is below minus this, in m/s. Slower
     // "approaches" are rounding noise left by the impulses themselves (down to -1e-45 m/s);
@@ -62,12 +60,17 @@ class ContactModel {
     int tableCapacity() const { return friction.capacity; }
 
     float tolerance = 0.001f; // m
-    std::array<Contact, ContactCapacity> contacts{};
-    int contactCount = 0;
+    // Every pair within the tolerance of the latest detection, approaching or not: an impulse
+    // on one contact can make its neighbours approach, and they are resolved in the same call.
+    std::vector<Contact> contacts;
+    int contactCount() const { return static_cast<int>(contacts.size()); }
     PairTable friction;
     PairTable restitution;
     float defaultFriction = 0.5f;
     float defaultRestitution = 0.5f;
+    // Contact points approaching slower than this (m/s) meet without rebound: a resting body
+    // approaches by a step of gravity every pass, and bouncing that back kept it hopping.
+    float restingSpeed = 0.25f;
     ContactStats stats;
 
   private:

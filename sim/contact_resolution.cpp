@@ -155,7 +155,7 @@ void ContactModel::resolveContact(Contact* c) {
     ++stats.contactsResolved;
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = friction(i0, i1);
-    const float e = restitution(i0, i1);
+    const float e = -c->normalVelocity < restingSpeed ? 0.0f : restitution(i0, i1);
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
         evaluateContact(c);
@@ -212,26 +212,32 @@ void ContactModel::resolveContact(Contact* c) {
         return;
     }
     commit(*c, o);
-    c->normalVelocity = vec3Dot(&o.relativeVelocity, &n);
+    // The stored velocities must describe the committed states: a second resolution from
+    // stale ones would apply the whole impulse again (a dropped e = 0 cube left as fast as it
+    // came).
+    evaluateContact(c);
 }
 
 void ContactModel::resolveContacts() {
     // Each round brings every approaching contact to rest or apart; impulses on shared bodies
     // can make earlier ones approach again, so rounds repeat. A body wedged between fixed ones
     // with e = 1 would do so for ever: the rounds are bounded.
+    // Each contact is judged on the states as earlier impulses of the round left them.
     for (int round = 0; round < ResolveRoundLimit; ++round) {
         bool resolved = false;
-        for (int i = 0; i < contactCount; ++i) {
-            if (approaching(contacts[i])) {
-                resolveContact(&contacts[i]);
+        for (Contact& c : contacts) {
+            evaluateContact(&c);
+            if (approaching(c)) {
+                resolveContact(&c);
                 resolved = true;
             }
         }
         if (!resolved)
             return;
     }
-    for (int i = 0; i < contactCount; ++i) {
-        if (approaching(contacts[i])) {
+    for (Contact& c : contacts) {
+        evaluateContact(&c);
+        if (approaching(c)) {
             ++stats.resolveBoundHits;
             return;
         }

@@ -20,9 +20,4 @@ class SwiftContactModel : public ContactModel {
 
     std::unique_ptr<CollisionScene> scene;
     std::vector<RigidBody*> bodiesById; // indexed by the kit's object identifier
-
-  private:
-    // Kit identifiers of the first pair a full contact list left unexamined; the next
-    // detection starts there, so that every waiting pair gets its turn. -1: from the start.
-    int resumeId0_ = -1, resumeId1_ = -1;
 };
