@@ -81,7 +81,8 @@ int SwiftContactModel::detectContacts() {
     const int* ids = nullptr;
     const double* points = nullptr;
     const double* normals = nullptr;
-    if (scene->Query_Contact_Determination(tolerance, &pairs, &ids, nullptr, &points, &normals))
+    const double* distances = nullptr;
+    if (scene->Query_Contact_Determination(tolerance, &pairs, &ids, &distances, &points, &normals))
         return DetectIntersect; // the contact list is left as it was
     if (pairs == 0)
         return DetectAccept;
@@ -106,6 +107,7 @@ int SwiftContactModel::detectContacts() {
         c.body0 = body0;
         c.body1 = body1;
         evaluateContact(&c);
+        setGap(&c, static_cast<float>(distances[i]));
         approach = approach || approaching(c);
         contacts.push_back(c);
     }

@@ -219,16 +219,16 @@ TEST(ContactResolution, FixedPairsNeverApproach) {
     EXPECT_EQ(pair.model.stats.contactsResolved, 0);
 }
 
-// A contact that can never be resolved (two fixed bodies, one given a velocity it cannot
-// have): its impulse is infinite, so it is not applied, and the rounds end at their bound.
+// A contact that can never be resolved (two fixed bodies asked to part, which no impulse can
+// do): its impulse is infinite, so it is not applied, and the rounds end at their bound.
 TEST(ContactResolution, UnresolvableContactEndsAtTheRoundBound) {
     for (float mu : {0.0f, 0.5f}) {
         FixedPair pair(mu);
         ContactModel& model = pair.model;
-        pair.cube->current->velocity = Vec3{0, 0, -1};
         Contact& c = pair.contact();
         model.evaluateContact(&c);
-        ASSERT_LT(c.normalVelocity, 0.0f);
+        c.leastNormalVelocity = 1.0f; // m/s
+        ASSERT_TRUE(model.approaching(c));
         model.resolveContacts();
         EXPECT_EQ(model.stats.resolveBoundHits, 1) << mu;
         EXPECT_EQ(model.stats.contactsResolved, ContactModel::ResolveRoundLimit) << mu;
