@@ -144,6 +144,8 @@ float ContactModel::normalTarget(const Contact& c, float e) {
     // by: the velocity set from the momentum moves the body a step earlier than the trailing
     // one would, and rebounding from the momentum's approach gained height on every bounce (a
     // cube dropped 1 cm with e = 0.5 kept bouncing 9 mm high).
+    if (c.apart)
+        return c.leastNormalVelocity;
     const float rebound = c.normalVelocity - (1.0f + e) * c.trailingNormalVelocity;
     return std::max(rebound, c.leastNormalVelocity);
 }
@@ -164,8 +166,15 @@ void ContactModel::setGap(Contact* c, float gap) const {
     // accepted states, so estimated, from closing by more than a share of its distance from
     // the resting gap, or open it towards the resting gap.
     const float accepted = gap - c->trailingNormalVelocity * passLength;
-    c->leastNormalVelocity =
-        GapRelaxation * (RestingGapShare * tolerance - accepted) / subStepLength;
+    const float resting = RestingGapShare * tolerance;
+    c->apart = accepted > tolerance && passLength > 0.0f;
+    if (c->apart) {
+        // Found ahead of time (the tentative states are a pass further on): a rebound now
+        // would start from up there and gain that height. The whole gap may close this pass.
+        c->leastNormalVelocity = (resting - accepted) / passLength;
+        return;
+    }
+    c->leastNormalVelocity = GapRelaxation * (resting - accepted) / subStepLength;
 }
 
 void ContactModel::applyFrictionlessImpulse(Contact* c, float e) {

@@ -46,12 +46,12 @@ int SwiftContactModel::addBody(RigidBody* body, GeometryList* pieces, int fixed)
     for (int i = 0; pieces && i < pieces->count(); ++i)
         kitPieces.emplace_back(*(*pieces)[i]);
     if (kitPieces.size() == 1) {
-        added = scene->Add_Object(kitPieces[0].piece(), &id, fixed != 0, tolerance);
+        added = scene->Add_Object(kitPieces[0].piece(), &id, fixed != 0, reach());
     } else {
         std::vector<MeshPiece> meshes;
         for (const KitPiece& p : kitPieces)
             meshes.push_back(p.piece());
-        std::vector<double> enlargements(meshes.size(), tolerance);
+        std::vector<double> enlargements(meshes.size(), reach());
         added = scene->Add_Pieced_Object(meshes, &id, fixed != 0, enlargements);
     }
     if (!added)
@@ -82,7 +82,7 @@ int SwiftContactModel::detectContacts() {
     const double* points = nullptr;
     const double* normals = nullptr;
     const double* distances = nullptr;
-    if (scene->Query_Contact_Determination(tolerance, &pairs, &ids, &distances, &points, &normals))
+    if (scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals))
         return DetectIntersect; // the contact list is left as it was
     if (pairs == 0)
         return DetectAccept;

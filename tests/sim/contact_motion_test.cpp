@@ -140,7 +140,7 @@ TEST(ContactMotion, SmallAndHeavyBodiesMoveLikeTheirModel) {
     // hundred times the mass.
     struct Case {
         float side, mass, seconds;
-    } cases[] = {{1, 1, 3}, {0.1f, 1, 3 * 0.3162f}, {1, 100, 3}};
+    } cases[] = {{1, 1, 4}, {0.1f, 1, 4 * 0.3162f}, {1, 100, 4}};
     for (const Case& k : cases) {
         ContactScene s;
         RigidBody* c = s.cube(Vec3{0, 0, 1.5f * k.side}, 25.0f, Vec3{1, 0.4f, 0}, k.mass, k.side);
