@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/collision_scene.h"
+#include "collision/collision_scene.h"
 #include "tests/sim/contact_scene.h"
 
 namespace {
