@@ -50,13 +50,15 @@ class ContactModel {
     // converge slowly, round after round; demanding more only costs rounds.
     float approachSlack() const;
     // Share of the tolerance that resting contacts keep as their gap: far enough from touching
-    // that the float resolution of positions (about 1e-6 m at 10 m) never makes resting bodies
-    // overlap, well inside the tolerance so that they stay in the list.
-    static constexpr float RestingGapShare = 0.25f;
+    // that the float resolution of positions (about 1e-6 m at 10 m) and the slight tilts of
+    // bodies pushed at one point per pair do not make resting bodies overlap (a quarter of it
+    // halved deep piles' steps three times per sub-step, half of it under twice), inside the
+    // tolerance so that they stay in contact.
+    static constexpr float RestingGapShare = 0.5f;
     // Share of the resting gap a sub-step may close without an impulse.
     static constexpr float SlackShare = 0.1f;
     // Share of the difference between gap and resting gap that one pass may take up.
-    static constexpr float GapRelaxation = 0.5f;
+    static constexpr float GapRelaxation = 0.25f;
 
     virtual ~ContactModel() = default;
 
