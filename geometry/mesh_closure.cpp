@@ -1,0 +1,119 @@
+#include "geometry/mesh_closure.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct Corner {
+    Vec3 position;
+    std::uint32_t mesh;
+    std::uint32_t index;
+};
+
+bool samePosition(const Vec3& a, const Vec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z; // -0 and +0 are one corner
+}
+
+bool positionBefore(const Vec3& a, const Vec3& b) {
+    if (a.x != b.x)
+        return a.x < b.x;
+    if (a.y != b.y)
+        return a.y < b.y;
+    return a.z < b.z;
+}
+
+// Number of every vertex of every mesh by position: equal coordinates get equal numbers.
+std::vector<std::vector<std::uint32_t>> cornerNumbers(std::span<const TriangleMesh* const> meshes) {
+    std::vector<Corner> corners;
+    std::vector<std::vector<std::uint32_t>> numbers(meshes.size());
+    std::size_t total = 0;
+    for (const TriangleMesh* mesh : meshes)
+        total += mesh->vertices.size();
+    corners.reserve(total);
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        numbers[m].resize(meshes[m]->vertices.size());
+        for (std::size_t i = 0; i < meshes[m]->vertices.size(); ++i)
+            corners.push_back({meshes[m]->vertices[i], static_cast<std::uint32_t>(m),
+                               static_cast<std::uint32_t>(i)});
+    }
+    std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) {
+        return positionBefore(a.position, b.position);
+    });
+    std::uint32_t number = 0;
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+        if (c > 0 && !samePosition(corners[c].position, corners[c - 1].position))
+            ++number;
+        numbers[corners[c].mesh][corners[c].index] = number;
+    }
+    return numbers;
+}
+
+// An undirected edge in the high bits, the direction it was walked in bit 0: sorting brings
+// every use of one edge together. Corner numbers stay below 2^31 (vertex counts are ints), so
+// both ends and the direction fit in 64 bits.
+std::uint64_t edgeKey(std::uint32_t from, std::uint32_t to) {
+    const std::uint64_t lo = std::min(from, to);
+    const std::uint64_t hi = std::max(from, to);
+    return (lo << 32 | hi) << 1 | (from < to ? 0u : 1u);
+}
+
+} // namespace
+
+MeshClosure meshClosure(std::span<const TriangleMesh* const> meshes) {
+    const auto numbers = cornerNumbers(meshes);
+    std::vector<std::uint64_t> edges;
+    std::size_t triangles = 0;
+    for (const TriangleMesh* mesh : meshes)
+        triangles += mesh->triangles.size();
+    edges.reserve(3 * triangles);
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        const auto& number = numbers[m];
+        for (const Triangle& t : meshes[m]->triangles) {
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t from = number[static_cast<std::size_t>(t.indices[k])];
+                const std::uint32_t to = number[static_cast<std::size_t>(t.indices[(k + 1) % 3])];
+                if (from != to)
+                    edges.push_back(edgeKey(from, to));
+            }
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+
+    MeshClosure closure;
+    for (std::size_t first = 0; first < edges.size();) {
+        std::size_t last = first;
+        while (last < edges.size() && edges[last] >> 1 == edges[first] >> 1)
+            ++last;
+        const std::size_t uses = last - first;
+        if (uses == 1)
+            ++closure.openEdges;
+        else if (uses > 2)
+            ++closure.overusedEdges;
+        else if ((edges[first] & 1) == (edges[first + 1] & 1))
+            ++closure.reversedEdges;
+        first = last;
+    }
+    return closure;
+}
+
+MeshClosure meshClosure(const TriangleMesh& mesh) {
+    const TriangleMesh* one[] = {&mesh};
+    return meshClosure(std::span<const TriangleMesh* const>(one));
+}
+
+std::string closureFaultText(const MeshClosure& c) {
+    auto counted = [](long long n, const char* what) {
+        return std::to_string(n) + ' ' + what + (n == 1 ? "" : "s");
+    };
+    std::string text;
+    auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    if (c.openEdges > 0)
+        add("not closed: " + counted(c.openEdges, "open edge"));
+    if (c.overusedEdges > 0)
+        add(counted(c.overusedEdges, "edge") + " used by more than two triangles");
+    if (c.reversedEdges > 0)
+        add("triangles not consistently oriented: " + counted(c.reversedEdges, "reversed edge"));
+    return text;
+}
