@@ -71,12 +71,15 @@ MeshClosure meshClosure(std::span<const TriangleMesh* const> meshes) {
     for (std::size_t m = 0; m < meshes.size(); ++m) {
         const auto& number = numbers[m];
         for (const Triangle& t : meshes[m]->triangles) {
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t from = number[static_cast<std::size_t>(t.indices[k])];
-                const std::uint32_t to = number[static_cast<std::size_t>(t.indices[(k + 1) % 3])];
-                if (from != to)
-                    edges.push_back(edgeKey(from, to));
-            }
+            std::uint32_t c[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] = number[static_cast<std::size_t>(t.indices[k])];
+            // A triangle collapsed onto an edge of its own (a, a, b) stands for no surface:
+            // its edge a-b would only be counted against the triangles that really meet there.
+            if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
+                continue;
+            for (int k = 0; k < 3; ++k)
+                edges.push_back(edgeKey(c[k], c[(k + 1) % 3]));
         }
     }
     std::sort(edges.begin(), edges.end());

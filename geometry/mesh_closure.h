@@ -7,8 +7,8 @@
 
 // How far a triangle surface is from bounding a solid. Corners are identified by position, not
 // by index: exactly equal coordinates are one corner, so a file that repeats a vertex for every
-// face (as STL files and textured meshes do) is judged like a welded one. An edge between two
-// corners at the same position (a degenerate triangle) is no edge.
+// face (as STL files and textured meshes do) is judged like a welded one. A triangle with two
+// corners at one position has no edges; one with three distinct corners in a line has.
 struct MeshClosure {
     long long openEdges = 0;     // used by one triangle only: the surface has a hole there
     long long overusedEdges = 0; // used by three or more: not the boundary of one solid
