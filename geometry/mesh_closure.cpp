@@ -4,51 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/vertex_weld.h"
+
 namespace {
-
-struct Corner {
-    Vec3 position;
-    std::uint32_t mesh;
-    std::uint32_t index;
-};
-
-bool samePosition(const Vec3& a, const Vec3& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z; // -0 and +0 are one corner
-}
-
-bool positionBefore(const Vec3& a, const Vec3& b) {
-    if (a.x != b.x)
-        return a.x < b.x;
-    if (a.y != b.y)
-        return a.y < b.y;
-    return a.z < b.z;
-}
-
-// Number of every vertex of every mesh by position: equal coordinates get equal numbers.
-std::vector<std::vector<std::uint32_t>> cornerNumbers(std::span<const TriangleMesh* const> meshes) {
-    std::vector<Corner> corners;
-    std::vector<std::vector<std::uint32_t>> numbers(meshes.size());
-    std::size_t total = 0;
-    for (const TriangleMesh* mesh : meshes)
-        total += mesh->vertices.size();
-    corners.reserve(total);
-    for (std::size_t m = 0; m < meshes.size(); ++m) {
-        numbers[m].resize(meshes[m]->vertices.size());
-        for (std::size_t i = 0; i < meshes[m]->vertices.size(); ++i)
-            corners.push_back({meshes[m]->vertices[i], static_cast<std::uint32_t>(m),
-                               static_cast<std::uint32_t>(i)});
-    }
-    std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) {
-        return positionBefore(a.position, b.position);
-    });
-    std::uint32_t number = 0;
-    for (std::size_t c = 0; c < corners.size(); ++c) {
-        if (c > 0 && !samePosition(corners[c].position, corners[c - 1].position))
-            ++number;
-        numbers[corners[c].mesh][corners[c].index] = number;
-    }
-    return numbers;
-}
 
 // An undirected edge in the high bits, the direction it was walked in bit 0: sorting brings
 // every use of one edge together. Corner numbers stay below 2^31 (vertex counts are ints), so
@@ -62,7 +20,7 @@ std::uint64_t edgeKey(std::uint32_t from, std::uint32_t to) {
 } // namespace
 
 MeshClosure meshClosure(std::span<const TriangleMesh* const> meshes) {
-    const auto numbers = cornerNumbers(meshes);
+    const auto numbers = positionNumbers(meshes);
     std::vector<std::uint64_t> edges;
     std::size_t triangles = 0;
     for (const TriangleMesh* mesh : meshes)

@@ -1,5 +1,7 @@
 #include "meshfiles/mesh_import.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -10,15 +12,17 @@
 #include <assimp/scene.h>
 
 #include "geometry/textures.h"
+#include "geometry/vertex_weld.h"
 
 namespace {
 
-// Identical vertices are joined so that corners shared by faces are shared by index; closedness
-// is judged by position later in any case, since vertices that differ only in their normals or
-// texture coordinates stay apart.
-constexpr unsigned ImportSteps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                 aiProcess_SortByPType | aiProcess_ValidateDataStructure |
-                                 aiProcess_FlipUVs;
+// The library's own joining of identical vertices is left out: it compares normals and texture
+// coordinates too, so it joins next to nothing in an STL file, and it costs three quarters of
+// the time and most of the memory of a large load. Vertices are joined by position instead
+// (weldVertices), which loses nothing: texture coordinates are kept per triangle corner and
+// normals per triangle.
+constexpr unsigned ImportSteps = aiProcess_Triangulate | aiProcess_SortByPType |
+                                 aiProcess_ValidateDataStructure | aiProcess_FlipUVs;
 
 class Importer {
   public:
@@ -82,6 +86,12 @@ class Importer {
             g->triangles.push_back(t);
             g->surfaces.push_back(s);
         }
+        // Positions that are not numbers cannot be ordered; such a mesh is refused later.
+        const bool finite = std::all_of(g->vertices.begin(), g->vertices.end(), [](const Vec3& v) {
+            return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+        });
+        if (finite)
+            weldVertices(*g);
         pieces_.push_back(std::move(g));
     }
 
