@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include <assimp/Importer.hpp>
@@ -20,30 +21,46 @@ namespace {
 // coordinates too, so it joins next to nothing in an STL file, and it costs three quarters of
 // the time and most of the memory of a large load. Vertices are joined by position instead
 // (weldVertices), which loses nothing: texture coordinates are kept per triangle corner and
-// normals per triangle.
-constexpr unsigned ImportSteps = aiProcess_Triangulate | aiProcess_SortByPType |
-                                 aiProcess_ValidateDataStructure | aiProcess_FlipUVs;
+// normals per triangle. Points and lines stay in their meshes and are skipped when read, so that
+// a file of nothing else reads as one without triangles.
+// The library's check of its own result runs only once there is a face: it refuses a mesh
+// without faces, which would name a point cloud a damaged file instead of one with no triangles.
+constexpr unsigned ImportSteps = aiProcess_Triangulate | aiProcess_FlipUVs;
+
+// Deeper node trees than this are refused rather than walked: only a damaged or hostile file
+// has them, and each level costs a stack frame.
+constexpr int NodeDepthLimit = 1000;
 
 class Importer {
   public:
     Importer(const std::string& path, const aiScene& scene, Diagnostics& diagnostics)
         : path_(path), scene_(scene), diagnostics_(diagnostics) {}
 
-    std::vector<std::unique_ptr<Geometry>> pieces() {
+    // Null when the node tree is too deep to walk; the error is reported.
+    std::optional<std::vector<std::unique_ptr<Geometry>>> pieces() {
         aiMatrix4x4 identity;
-        addNode(*scene_.mRootNode, identity);
+        if (!addNode(*scene_.mRootNode, identity, 0)) {
+            diagnostics_.error(
+                path_, 0, "nodes nested more than " + std::to_string(NodeDepthLimit) + " deep");
+            return std::nullopt;
+        }
         return std::move(pieces_);
     }
 
   private:
-    void addNode(const aiNode& node, const aiMatrix4x4& parent) {
+    bool addNode(const aiNode& node, const aiMatrix4x4& parent, int depth) {
+        if (depth > NodeDepthLimit)
+            return false;
         const aiMatrix4x4 placement = parent * node.mTransformation;
         for (unsigned m = 0; m < node.mNumMeshes; ++m) {
             if (node.mMeshes[m] < scene_.mNumMeshes)
                 addMesh(*scene_.mMeshes[node.mMeshes[m]], node, placement);
         }
-        for (unsigned c = 0; c < node.mNumChildren; ++c)
-            addNode(*node.mChildren[c], placement);
+        for (unsigned c = 0; c < node.mNumChildren; ++c) {
+            if (!addNode(*node.mChildren[c], placement, depth + 1))
+                return false;
+        }
+        return true;
     }
 
     void addMesh(const aiMesh& mesh, const aiNode& node, const aiMatrix4x4& placement) {
@@ -150,6 +167,14 @@ class Importer {
     std::vector<std::unique_ptr<Geometry>> pieces_;
 };
 
+bool hasFaces(const aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        if (scene.mMeshes[m] != nullptr && scene.mMeshes[m]->mNumFaces > 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<std::unique_ptr<Geometry>> importMeshes(const std::string& path,
@@ -158,16 +183,21 @@ std::vector<std::unique_ptr<Geometry>> importMeshes(const std::string& path,
     // out, above all) ends here rather than in the scene loader.
     try {
         Assimp::Importer importer;
-        importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
-                                    aiPrimitiveType_POINT | aiPrimitiveType_LINE);
         const aiScene* scene = importer.ReadFile(path, ImportSteps);
+        if (scene != nullptr && !hasFaces(*scene)) {
+            diagnostics.error(path, 0, "no triangles");
+            return {};
+        }
+        if (scene != nullptr)
+            scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
         if (scene == nullptr || scene->mRootNode == nullptr) {
             const std::string reason = importer.GetErrorString();
             diagnostics.error(path, 0,
                               "cannot read mesh file" + (reason.empty() ? "" : ": " + reason));
             return {};
         }
-        return Importer(path, *scene, diagnostics).pieces();
+        auto pieces = Importer(path, *scene, diagnostics).pieces();
+        return pieces ? std::move(*pieces) : std::vector<std::unique_ptr<Geometry>>{};
     } catch (const std::exception& e) {
         diagnostics.error(path, 0, std::string("cannot read mesh file: ") + e.what());
         return {};
