@@ -5,13 +5,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/sim_timer.h"
 #include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/csv_writer.h"
 #include "cli/headless.h"
 #include "cli/option_checks.h"
 #include "cli/run_summary.h"
+#include "sim/sim_timer.h"
 
 namespace {
 
@@ -72,13 +72,9 @@ int runSimulate(const SimulateOptions& options) {
     if (std::string message = checkSimulateOptions(options, &plan); !message.empty()) {
         return usageError(Command, message);
     }
-    SceneInContext loaded;
-    loaded.context = openHeadlessContext();
-    if (loaded.context == nullptr) {
-        warning(Command, std::string(NoContextMessage) + "; textures cannot be loaded");
-    }
+    SceneInContext loaded; // with no context: stepping draws nothing
     Diagnostics diagnostics(stderr);
-    loaded.scene = loadHeadlessScene(loaded.context.get(), options.scene, diagnostics);
+    loaded.scene = loadHeadlessScene(nullptr, options.scene, diagnostics);
     if (loaded.scene == nullptr) {
         return failure(Command, options.scene + ": the scene does not load");
     }

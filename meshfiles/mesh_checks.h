@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/geometry.h"
-#include "scene/diagnostics.h"
+#include "syntax/diagnostics.h"
 
 // Makes the pieces imported from one mesh file fit to be a body, or says why they are not:
 // every coordinate finite; every mesh closed, without edges used more than twice and with

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/geometry.h"
-#include "scene/diagnostics.h"
+#include "syntax/diagnostics.h"
 
 // Loads a mesh file of any format the import library reads (chosen by the library from the
 // name and the contents) as the pieces of one body: one Geometry per mesh, each closed,

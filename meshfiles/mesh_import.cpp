@@ -153,7 +153,9 @@ class Importer {
         if (std::filesystem::is_regular_file(beside, ec))
             file = beside.string();
         m.texture = loadTexture(file);
-        if (m.texture > 0) {
+        // An image that is usable but has no context to go to (a program that never draws)
+        // is no fault of the file.
+        if (m.texture > 0 || m.texture == TextureNotUploaded) {
             m.flags |= Material::Textured;
             return;
         }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/geometry.h"
-#include "scene/diagnostics.h"
+#include "syntax/diagnostics.h"
 
 // Reads a mesh file of any format the import library knows into one Geometry per mesh of the
 // file and per node that places it: triangulated, with the node transforms applied (a mirroring

@@ -9,5 +9,5 @@ add_library(kestrel_meshfiles STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mesh_file_loader.cpp)
 target_include_directories(kestrel_meshfiles PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_meshfiles
-  PUBLIC kestrel_geometry kestrel_scene_syntax
+  PUBLIC kestrel_geometry kestrel_syntax
   PRIVATE kestrel_textures assimp::assimp)

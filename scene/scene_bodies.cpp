@@ -3,13 +3,13 @@
 #include <optional>
 #include <utility>
 
+#include "files/find_file.h"
+#include "geometry/display_list.h"
 #include "geometry/file_number.h"
 #include "geometry/geometry_loader.h"
 #include "geometry/mesh_closure.h"
 #include "meshfiles/mesh_file_loader.h"
 #include "meshfiles/mesh_file_name.h"
-#include "render/display_list.h"
-#include "scene/find_file.h"
 #include "scene/scene_builder.h"
 #include "sim/rigid_body.h"
 
