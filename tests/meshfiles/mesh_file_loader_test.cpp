@@ -253,6 +253,58 @@ TEST_F(MeshFile, AHundredThousandTrianglesInOnePiece) {
     EXPECT_NEAR(massOf(std::move(pieces)).volume, 4.0 / 3.0 * M_PI, 1e-3);
 }
 
+// The box placed twice by the file's own node tree: moved along x, and mirrored in x.
+std::string colladaScene() {
+    const TestMesh m = box();
+    std::string positions, corners;
+    for (const auto& v : m.vertices)
+        positions +=
+            std::to_string(v[0]) + ' ' + std::to_string(v[1]) + ' ' + std::to_string(v[2]) + ' ';
+    for (const auto& t : m.triangles)
+        corners +=
+            std::to_string(t[0]) + ' ' + std::to_string(t[1]) + ' ' + std::to_string(t[2]) + ' ';
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+ <asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+ <library_geometries><geometry id="box" name="box"><mesh>
+  <source id="pos"><float_array id="pos-array" count="24">)" +
+           positions + R"(</float_array>
+   <technique_common><accessor source="#pos-array" count="8" stride="3">
+    <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+   </accessor></technique_common></source>
+  <vertices id="vtx"><input semantic="POSITION" source="#pos"/></vertices>
+  <triangles count="12"><input semantic="VERTEX" source="#vtx" offset="0"/><p>)" +
+           corners + R"(</p></triangles>
+ </mesh></geometry></library_geometries>
+ <library_visual_scenes><visual_scene id="scene">
+  <node id="moved" name="moved"><matrix>1 0 0 10 0 1 0 0 0 0 1 0 0 0 0 1</matrix>
+   <instance_geometry url="#box"/></node>
+  <node id="mirrored" name="mirrored"><matrix>-1 0 0 -10 0 1 0 0 0 0 1 0 0 0 0 1</matrix>
+   <instance_geometry url="#box"/></node>
+ </visual_scene></library_visual_scenes>
+ <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+}
+
+TEST_F(MeshFile, TheFilesNodeTransformsPlaceItsMeshes) {
+    Pieces pieces = load("placed.dae", colladaScene());
+    ASSERT_EQ(pieces.size(), 2u) << testing::PrintToString(formatted(diagnostics));
+    // A mirror turns the winding round; the piece is still outward, so nothing is reported.
+    EXPECT_TRUE(diagnostics.entries().empty()) << testing::PrintToString(formatted(diagnostics));
+    const float centres[2] = {12, -12};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        Pieces one;
+        one.push_back(std::move(pieces[static_cast<std::size_t>(p)]));
+        const Mass m = massOf(std::move(one));
+        EXPECT_NEAR(m.volume, 48, 1e-6);
+        EXPECT_NEAR(m.centre.x, centres[p], 1e-5);
+        EXPECT_NEAR(m.centre.y, 1, 1e-5);
+        EXPECT_NEAR(m.centre.z, 3, 1e-5);
+    }
+}
+
 class TexturedMeshFile : public MeshFile {
   protected:
     void SetUp() override {
