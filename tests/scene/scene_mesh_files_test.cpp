@@ -48,10 +48,12 @@ TEST_F(SceneMeshFiles, EveryMeshIsAPieceAndAttachAddsToTheNextBody) {
     EXPECT_NEAR(body(*scene, 1).current->position.x, 1.5f, 1e-6f);
 }
 
-TEST_F(SceneMeshFiles, AMirroringFrameKeepsTheSolidOutward) {
+TEST_F(SceneMeshFiles, AMirroringSceneFrameStillGivesABody) {
     write("cube.off", off(cube));
-    auto scene = load("scale(-1, 1, 1);\nbody(\"cube.off\");\n");
+    // The placed faces point inwards; the mass properties are those of the outward solid.
+    auto scene = load("scale(-1, 1, 1);\nmass = 6; body(\"cube.off\");\n");
     ASSERT_NE(scene, nullptr) << testing::PrintToString(formatted(diagnostics));
+    EXPECT_NEAR(body(*scene, 0).inertia.m[0], 1.0f, 1e-6f);
     EXPECT_TRUE(diagnostics.entries().empty()) << testing::PrintToString(formatted(diagnostics));
 }
 
