@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "images/pixmill.h"
+
 // Sample types of the pixmill interface.
 constexpr int kSampleUnsigned8 = 0;
 constexpr int kSampleFloat32 = 1;
 
-// Largest pixel buffer a reader or writer allocates: any texture or exported frame fits
-// (8192 x 8192 RGBA), and a damaged header claiming more cannot exhaust memory.
-constexpr long long kMaxImageBytes = 256LL << 20;
+// Largest pixel buffer a reader or writer allocates.
+constexpr long long kMaxImageBytes = PixmillMaxImageBytes;
 
 // Pixels in memory: height rows of width pixels, no padding, top row first; a pixel holds
 // numSamples samples of one byte (sampleType 0) or one native float (sampleType 1).
