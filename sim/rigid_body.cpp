@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
+
+#include "geometry/enclosed_volume.h"
 
 #include "sim/contact_model.h"
 #include "sim/mass_properties.h"
@@ -25,26 +28,12 @@ bool finite(const BodyState& s) {
                        [](float e) { return std::isfinite(e); });
 }
 
-// A solid too thin to have a volume of its own (a flat or empty mesh, or faces that cancel)
-// would put the centre of mass anywhere; compare against the size of the pieces' bounds so
-// that the test holds for any unit of length.
 bool enclosesVolume(const GeometryList* pieces) {
-    const double volume = meshVolume(pieces);
-    const double inf = std::numeric_limits<double>::infinity();
-    double lo[3] = {inf, inf, inf};
-    double hi[3] = {-inf, -inf, -inf};
-    for (const auto& piece : *pieces) {
-        for (const Vec3& v : piece->vertices) {
-            const double p[3] = {v.x, v.y, v.z};
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = std::min(lo[i], p[i]);
-                hi[i] = std::max(hi[i], p[i]);
-            }
-        }
-    }
-    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-    return std::isfinite(volume) && extent > 0 && std::isfinite(extent) &&
-           std::fabs(volume) > 1e-9 * extent * extent * extent;
+    std::vector<const TriangleMesh*> meshes;
+    for (const auto& piece : *pieces)
+        meshes.push_back(piece.get());
+    // Judged without the planes and the float tensor: a solid too large for those is still one.
+    return !negligibleVolume(enclosedVolume(meshes), meshes);
 }
 
 void zeroTensor(Mat4* m) {
@@ -61,6 +50,30 @@ void deriveFrames(BodyState* s, const Mat4* inverseInertia) {
     mat4Multiply(&s->inverseInertiaWorld, &s->rotation, &right);
 }
 
+// Inverse of the 3x3 block of a symmetric inertia tensor, in double precision: a body of
+// positive volume has a positive definite tensor however thin, small or light it is, and gets
+// its true inverse. Falls back to the general inverse when the tensor is not positive definite.
+void invertTensor(Mat4* out, const Mat4& t) {
+    auto a = [&t](int r, int c) { return static_cast<double>(t.m[r + 4 * c]); };
+    double co[3][3];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            co[r][c] = a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1);
+        }
+    }
+    const double det = a(0, 0) * co[0][0] + a(0, 1) * co[0][1] + a(0, 2) * co[0][2];
+    if (!(det > 0.0) || !std::isfinite(det)) {
+        mat4Inverse(out, &t);
+        return;
+    }
+    mat4Identity(out);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            out->m[r + 4 * c] = static_cast<float>(co[c][r] / det); // adjugate / det
+    }
+}
+
 } // namespace
 
 RigidBody::RigidBody(ContactModel* model, std::unique_ptr<GeometryList> list, float bodyMass)
@@ -72,14 +85,16 @@ RigidBody::RigidBody(ContactModel* model, std::unique_ptr<GeometryList> list, fl
     current = &stateB;
 
     massProperties(&centreOfMass, &inertia, bodyMass, pieces.get());
-    if (!enclosesVolume(pieces.get()) || !finite(centreOfMass) || !finite(inertia)) {
+    const bool solid = enclosesVolume(pieces.get());
+    if (!solid || !finite(centreOfMass) || !finite(inertia)) {
         // Keep the body finite so that nothing downstream meets NaN; the fault tells the
-        // scene loader to refuse it.
-        fault = BodyFault::NoVolume;
+        // scene loader to refuse it. A true solid of finite mass can only get here by planes
+        // or a tensor beyond the range of floats.
+        fault = solid && std::isfinite(bodyMass) ? BodyFault::Overflow : BodyFault::NoVolume;
         centreOfMass = Vec3{};
         mat4Identity(&inertia);
     }
-    mat4Inverse(&inverseInertia, &inertia);
+    invertTensor(&inverseInertia, inertia);
 
     // From here on the pieces are in body coordinates: origin at the centre of mass.
     for (const auto& piece : *pieces) {
