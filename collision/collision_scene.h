@@ -109,8 +109,8 @@ class CollisionScene {
     std::vector<std::uint64_t> candidates_; // pair keys of this query, sorted
     std::vector<kit::PairRecord> records_;  // narrow-phase results by pair key, sorted
     std::vector<kit::PairRecord> nextRecords_;
-    // Per candidate: the record it may take over (records_.size() if none) and whether it
-    // does; the pairs measured afresh, in candidate order.
+    // Per candidate: the first of last query's records whose key is not below its own, and
+    // whether it takes that record over; the pairs measured afresh, in candidate order.
     std::vector<std::size_t> previous_;
     std::vector<char> reuse_;
     std::vector<kit::PairJob> jobs_;
