@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/enumerable_thread_specific.h>
-#include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
 
 #include "collision/triangle_pairs.h"
 
@@ -35,25 +34,38 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance) {
         }
         return jobs.size();
     }
+    // Every thread takes the next few pairs until none are left, so that a thread the system
+    // puts aside holds up only the few it took, not half of the list as a stolen range would.
     // Pairs after a known overlap are not needed: the caller stops at the first one.
+    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> firstOverlap{jobs.size()};
+    auto work = [&] {
+        SearchBuffers& buffers = pool_->buffers.local();
+        for (;;) {
+            const std::size_t begin = next.fetch_add(Grain);
+            const std::size_t end = std::min(begin + Grain, jobs.size());
+            if (begin >= end || begin > firstOverlap.load(std::memory_order_relaxed))
+                return;
+            for (std::size_t i = begin; i < end; ++i) {
+                PairJob& job = jobs[i];
+                job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
+                if (job.result.status != PairStatus::Overlapping)
+                    continue;
+                std::size_t seen = firstOverlap.load();
+                while (i < seen && !firstOverlap.compare_exchange_weak(seen, i)) {
+                }
+                return; // everything after this one may go unmeasured
+            }
+        }
+    };
     pool_->arena.execute([&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), Grain),
-                          [&](const tbb::blocked_range<std::size_t>& range) {
-                              SearchBuffers& buffers = pool_->buffers.local();
-                              for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                                  if (i > firstOverlap.load(std::memory_order_relaxed))
-                                      return;
-                                  PairJob& job = jobs[i];
-                                  job.result =
-                                      measurePair(*job.first, *job.second, tolerance, &buffers);
-                                  if (job.result.status != PairStatus::Overlapping)
-                                      continue;
-                                  std::size_t seen = firstOverlap.load();
-                                  while (i < seen && !firstOverlap.compare_exchange_weak(seen, i)) {
-                                  }
-                              }
-                          });
+        tbb::task_group helpers;
+        const std::size_t batches = (jobs.size() + Grain - 1) / Grain;
+        const int wanted = static_cast<int>(std::min<std::size_t>(threads_, batches));
+        for (int t = 1; t < wanted; ++t)
+            helpers.run(work);
+        work();
+        helpers.wait(); // helpers that start late find nothing left
     });
     return firstOverlap.load();
 }
