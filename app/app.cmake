@@ -5,9 +5,12 @@ add_library(kestrel_app_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/popup_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ogl_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/export_fields.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/status_line.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/status_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_fit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/body_pick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recent_files.cpp)
 target_include_directories(kestrel_app_logic PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kestrel_app_logic PUBLIC kestrel_math kestrel_frame_export)
+target_link_libraries(kestrel_app_logic PUBLIC kestrel_math kestrel_frame_export kestrel_render)
 target_sources(kestrel_app_logic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/startup_scene.cpp)
 
 # The windows: main window, view, dialogs and the application object, shared by the program

@@ -6,4 +6,4 @@ add_library(kestrel_frame_export STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frame_export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_export_check.cpp)
 target_include_directories(kestrel_frame_export PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kestrel_frame_export PUBLIC kestrel_sim PRIVATE kestrel_pixmill PkgConfig::EPOXY)
+target_link_libraries(kestrel_frame_export PUBLIC kestrel_sim PRIVATE kestrel_pixmill kestrel_render PkgConfig::EPOXY)

@@ -83,8 +83,10 @@ int SwiftContactModel::detectContacts() {
     const double* normals = nullptr;
     if (scene->Query_Contact_Determination(tolerance, &pairs, &ids, nullptr, &points, &normals))
         return DetectIntersect; // the contact list is left as it was
-    if (pairs == 0)
+    if (pairs == 0) {
+        contactCount = 0; // no contact of an earlier pass may be taken for one of this
         return DetectAccept;
+    }
 
     // Pairs come sorted by identifiers. A full list leaves further pairs to the pass that
     // follows anyway; that pass starts with the first of them and wraps around, since
