@@ -18,10 +18,10 @@ WorldRay pointerRay(const ViewNavigation& view, int x, int y);
 
 // The nearest body surface the ray meets in front of the eye.
 struct BodyPick {
-    int entry = 0;    // index into the simulation's entries
-    Vec3 localPoint;  // body coordinates, m
-    Vec3 worldPoint;  // m
-    float along = 0;  // ray parameter of the hit
+    int entry = 0;   // index into the simulation's entries
+    Vec3 localPoint; // body coordinates, m
+    Vec3 worldPoint; // m
+    float along = 0; // ray parameter of the hit
 };
 std::optional<BodyPick> pickBody(const Simulation& simulation, const WorldRay& ray);
 

@@ -19,7 +19,7 @@ struct ViewNavigation {
     Vec3 viewTranslation{0.0f, 0.0f, -InitialEyeDistance}; // eye coordinates
     int navigationMode = NavigateRotate;
     int dragMode = NavigateRotate; // what the present left-button drag does
-    int lastMouseX = 0; // reference pointer position, client pixels
+    int lastMouseX = 0;            // reference pointer position, client pixels
     int lastMouseY = 0;
     int viewWidth = 0; // client area in pixels
     int viewHeight = 0;

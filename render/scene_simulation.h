@@ -36,6 +36,6 @@ class SceneSimulation : public Simulation {
     float frameInterval = DefaultFrameInterval; // simulated seconds per displayed frame
     std::array<Light, lightCapacity> lights{};
     int lightCount = 0;
-    unsigned lightList = 0; // display list; 0 until built
+    unsigned lightList = 0;         // display list; 0 until built
     std::optional<GrabSpring> grab; // a body the user pulls with the pointer
 };

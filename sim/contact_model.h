@@ -7,6 +7,7 @@
 #include "math/mat4.h"
 #include "sim/body_state.h"
 #include "sim/contact.h"
+#include "sim/contact_snapshot.h"
 
 class RigidBody;
 
@@ -69,6 +70,11 @@ class ContactModel {
     float defaultFriction = 0.5f;
     float defaultRestitution = 0.5f;
     ContactStats stats;
+    // For viewers, never read by the resolution: the pairs of the latest detection that
+    // reported any, the number of that detection, and the detections so far.
+    std::vector<DetectedPair> detectedPairs;
+    long long pairsDetection = 0;
+    long long detections = 0;
 
   private:
     int tableSize_ = 0;

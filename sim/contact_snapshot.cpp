@@ -5,8 +5,10 @@
 
 std::vector<ContactMark> contactSnapshot(const ContactModel& model) {
     std::vector<ContactMark> marks;
-    for (int i = 0; i < model.contactCount && i < ContactModel::ContactCapacity; ++i) {
-        const Contact& c = model.contacts[i];
+    if (model.detections - model.pairsDetection > ContactMarkDetections) {
+        return marks;
+    }
+    for (const DetectedPair& c : model.detectedPairs) {
         if (c.body0 == nullptr) {
             continue;
         }

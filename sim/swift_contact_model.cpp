@@ -81,12 +81,13 @@ int SwiftContactModel::detectContacts() {
     const int* ids = nullptr;
     const double* points = nullptr;
     const double* normals = nullptr;
+    ++detections;
     if (scene->Query_Contact_Determination(tolerance, &pairs, &ids, nullptr, &points, &normals))
         return DetectIntersect; // the contact list is left as it was
-    if (pairs == 0) {
-        contactCount = 0; // no contact of an earlier pass may be taken for one of this
+    if (pairs == 0)
         return DetectAccept;
-    }
+    detectedPairs.clear();
+    pairsDetection = detections;
 
     // Pairs come sorted by identifiers. A full list leaves further pairs to the pass that
     // follows anyway; that pass starts with the first of them and wraps around, since
@@ -126,6 +127,7 @@ int SwiftContactModel::detectContacts() {
             Vec3{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
         c.body0 = body0;
         c.body1 = body1;
+        detectedPairs.push_back({body0, c.point0, c.normal});
         evaluateContact(&c);
         if (approaching(c))
             ++contactCount; // approaching: kept; otherwise the next pair takes the record

@@ -2,7 +2,9 @@ kestrel_add_test(app_logic_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/navigation_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/app_logic_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/export_fields_test.cpp
-  LIBS kestrel_app_logic)
+          ${CMAKE_CURRENT_LIST_DIR}/view_logic_test.cpp
+          ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
+  LIBS kestrel_app_logic kestrel_pixmill)
 
 # The windows themselves, on a display (the test command provides Xvfb).
 find_package(Qt6 REQUIRED COMPONENTS Test)
