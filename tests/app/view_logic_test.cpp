@@ -6,6 +6,7 @@
 
 #include "app/body_pick.h"
 #include "app/recent_files.h"
+#include "app/scene_paths.h"
 #include "app/view_fit.h"
 #include "render/view.h"
 #include "sim/rigid_body.h"
@@ -131,6 +132,17 @@ TEST(RecentScenes, NewestFirstOnceAndAtMostEight) {
                           "/s/3.scn", "/s/2.scn"}));
     EXPECT_EQ(withRecent({"", "/a.scn"}, ""), (List{"/a.scn"}));
     EXPECT_EQ(withoutRecent(list, "/s/9.scn").size(), 7u);
+}
+
+TEST(ScenePaths, DropsOpenTheFirstSceneAndTheDialogStartsBesideTheScene) {
+    EXPECT_EQ(droppedScene({"/a/notes.txt", "/a/B.SCN", "/a/c.scn"}), "/a/B.SCN");
+    EXPECT_FALSE(droppedScene({"/a/box.geo", "/a/scn"}).has_value());
+    EXPECT_FALSE(droppedScene({}).has_value());
+    TemporaryFolder folder;
+    const std::string scene = (folder.path() / "x.scn").string();
+    EXPECT_EQ(openDialogFolder(scene, "/bundled"), folder.str());
+    EXPECT_EQ(openDialogFolder("", "/bundled"), "/bundled");
+    EXPECT_EQ(openDialogFolder("/no/such/folder/x.scn", "/bundled"), "/bundled");
 }
 
 } // namespace
