@@ -86,7 +86,8 @@ void CMainDlg::buildSimulationMenu() {
     addCommand(simulationMenu, "Go", Command::MenuGo, &CMainDlg::onGo, QKeySequence(Qt::Key_Space));
     addCommand(simulationMenu, "Stop", Command::MenuStop, &CMainDlg::onStop,
                QKeySequence(Qt::Key_Space));
-    addCommand(simulationMenu, "Step", Command::Step, &CMainDlg::onStep, QKeySequence(Qt::Key_Right));
+    addCommand(simulationMenu, "Step", Command::Step, &CMainDlg::onStep,
+               QKeySequence(Qt::Key_Right));
     addCommand(simulationMenu, "Reset", Command::Reset, &CMainDlg::onReset, QKeySequence("Ctrl+R"));
 }
 

@@ -21,7 +21,6 @@ constexpr const char* RecentKey = "recentScenes";
 constexpr const char* SettingsOwner = "kestrel";
 constexpr const char* SettingsProgram = "kestrel";
 
-
 std::vector<std::string> toStrings(const QStringList& list) {
     std::vector<std::string> out;
     for (const QString& s : list) {

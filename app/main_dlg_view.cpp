@@ -76,8 +76,8 @@ void CMainDlg::onFitAll() {
     if (!simulation) {
         return;
     }
-    const auto fitted = fitAllTranslation(view.viewRotation, bodyBoxes(*simulation),
-                                          view.viewWidth, view.viewHeight);
+    const auto fitted = fitAllTranslation(view.viewRotation, bodyBoxes(*simulation), view.viewWidth,
+                                          view.viewHeight);
     if (fitted) {
         view.viewTranslation = *fitted;
         reloadView();
@@ -150,8 +150,8 @@ bool CMainDlg::savePicture(const QString& path) {
 
 void CMainDlg::onSavePicture() {
     const QString path =
-        QFileDialog::getSaveFileName(this, "Save Picture", QString(), "PNG images (*.png)",
-                                     nullptr, QFileDialog::DontUseNativeDialog);
+        QFileDialog::getSaveFileName(this, "Save Picture", QString(), "PNG images (*.png)", nullptr,
+                                     QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return;
     }
