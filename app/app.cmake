@@ -9,7 +9,8 @@ add_library(kestrel_app_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/view_fit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/body_pick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recent_files.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scene_paths.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/scene_paths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_system.cpp)
 target_include_directories(kestrel_app_logic PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_app_logic PUBLIC kestrel_math kestrel_frame_export kestrel_render)
 target_sources(kestrel_app_logic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/startup_scene.cpp)

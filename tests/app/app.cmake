@@ -21,3 +21,11 @@ target_link_libraries(app_window_test PRIVATE kestrel_app_ui kestrel_pixmill Qt6
 target_include_directories(app_window_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(app_window_test PRIVATE KESTREL_DATA_DIR="${KESTREL_DATA_DIR}")
 gtest_discover_tests(app_window_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+
+# The program itself, run as a user would, without a display.
+kestrel_add_test(app_program_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/program_test.cpp
+          ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
+  LIBS kestrel_pixmill kestrel_geometry)
+target_compile_definitions(app_program_test PRIVATE KESTREL_PROGRAM="$<TARGET_FILE:kestrel>")
+add_dependencies(app_program_test kestrel)
