@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/main_dlg.h"
@@ -93,16 +94,19 @@ void CKestrelApp::answerWithoutWindow(int argc, char** argv) {
         nameApplication();
         CommandLine().parser.process(core); // prints and ends the program
     }
+    bool displayNamed = false;
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+    for (const std::string& a :
+         withoutQtOptions(std::vector<std::string>(argv, argv + argc), &displayNamed)) {
+        arguments << QString::fromLocal8Bit(a.c_str());
     }
     CommandLine line;
     if (const std::string problem = commandLineProblem(line, arguments); !problem.empty()) {
         fprintf(stderr, "kestrel: %s; see kestrel --help\n", problem.c_str());
         std::exit(2);
     }
-    if (!windowSystemReachable([](const char* name) { return std::getenv(name); })) {
+    if (!displayNamed &&
+        !windowSystemReachable([](const char* name) { return std::getenv(name); })) {
         fputs(NoDisplayMessage, stderr);
         std::exit(1);
     }

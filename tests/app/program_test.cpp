@@ -68,6 +68,8 @@ TEST(Program, CommandLinesThatCannotBeUsedAreUsageErrors) {
         EXPECT_EQ(lines(out.errors), 1) << out.errors;
     }
     EXPECT_EQ(runWithoutDisplay("--version").status, 0) << "answered without a display";
+    const Outcome qtOwn = runWithoutDisplay("-geometry 800x600 -reverse --style=fusion");
+    EXPECT_EQ(qtOwn.status, 1) << "Qt's own options are no usage error: " << qtOwn.errors;
 }
 
 } // namespace
