@@ -219,7 +219,9 @@ QMenu* CMainDlg::preparePopup() {
 }
 
 // A stray Enter or Escape must not throw a running simulation away: the window is a dialog
-// only in name, and Exit, Ctrl+Q and the close button end it.
+// only in name, and Exit, Ctrl+Q and the close button end it. A key the shortcut map did not
+// take (it looks only at the active window, which the embedded view need not count as) goes
+// to the enabled command that carries it.
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -228,8 +230,17 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        break;
     }
+    const QKeySequence pressed(event->keyCombination());
+    for (const auto& [command, item] : actions) {
+        if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed) {
+            event->accept();
+            item->trigger();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CMainDlg::closeEvent(QCloseEvent* event) {
