@@ -1,7 +1,6 @@
 # The decisions of the main window that need no window system, and the kestrel program on Qt 6.
 add_library(kestrel_app_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/navigation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sim_timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/popup_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ogl_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/export_fields.cpp
@@ -34,7 +33,7 @@ add_library(kestrel_app_ui STATIC
 set_target_properties(kestrel_app_ui PROPERTIES AUTOMOC ON)
 target_include_directories(kestrel_app_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kestrel_app_ui PRIVATE KESTREL_DATA_DIR="${KESTREL_DATA_DIR}")
-target_link_libraries(kestrel_app_ui PUBLIC kestrel_app_logic kestrel_render kestrel_frame_export
+target_link_libraries(kestrel_app_ui PUBLIC kestrel_app_logic kestrel_render_window kestrel_frame_export
                                             kestrel_scene_loader
                                             Qt6::Widgets Qt6::Gui)
 qt_add_resources(kestrel_app_ui kestrel_icons

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/find_file.h"
+#include "geometry/display_list.h"
 #include "geometry/geometry_builder.h"
 #include "geometry/geometry_parser.h"
-#include "render/display_list.h"
-#include "scene/find_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/pixmill.h"
-#include "scene/find_file.h"
+#include "files/find_file.h"
+#include "images/pixmill.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_parser.h"
 

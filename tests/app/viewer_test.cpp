@@ -10,7 +10,7 @@
 
 #include "app/commands.h"
 #include "app/gl_view.h"
-#include "render/display_list.h"
+#include "geometry/display_list.h"
 #include "render/scene_simulation.h"
 #include "sim/rigid_body.h"
 #include "tests/app/window_fixture.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/display_list.h"
+#include "geometry/display_list.h"
 #include "render/frame_export.h"
 #include "render/gl_context.h"
 #include "render/view.h"

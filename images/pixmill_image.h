@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "images/pixmill.h"
+
+// Sample types of the pixmill interface.
+constexpr int kSampleUnsigned8 = 0;
+constexpr int kSampleFloat32 = 1;
+
+// Largest pixel buffer a reader or writer allocates.
+constexpr long long kMaxImageBytes = PixmillMaxImageBytes;
+
+// Pixels in memory: height rows of width pixels, no padding, top row first; a pixel holds
+// numSamples samples of one byte (sampleType 0) or one native float (sampleType 1).
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    int numSamples = 0;
+    int sampleType = kSampleUnsigned8;
+    std::vector<unsigned char> pixels;
+
+    size_t sampleBytes() const { return sampleType == kSampleFloat32 ? 4 : 1; }
+    size_t pixelBytes() const { return sampleBytes() * static_cast<size_t>(numSamples); }
+    size_t rowBytes() const { return pixelBytes() * static_cast<size_t>(width); }
+    size_t byteCount() const { return rowBytes() * static_cast<size_t>(height); }
+};
+
+// Checks a size before anything is allocated for it, so that a damaged header fails with a
+// reason. On success the image gets the size and a zeroed pixel buffer.
+bool shapeImage(PixelImage& image, long long width, long long height, int numSamples,
+                int sampleType, std::string& reason);

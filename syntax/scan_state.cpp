@@ -1,0 +1,66 @@
+#include "syntax/scan_state.h"
+
+#include <utility>
+
+namespace {
+
+// A file of nothing but stray text would otherwise bury the findings that matter.
+constexpr int maxStrayWarnings = 100;
+
+// Enough of an offending token to recognise it; a STRING may run to thousands of bytes.
+constexpr std::size_t maxTokenText = 80;
+
+} // namespace
+
+void scannerFatal(const char* message) {
+    throw ScannerFatal{message};
+}
+
+ScanState::ScanState(SyntaxInput input, std::string fileName, Diagnostics& diagnostics)
+    : input_(input), fileName_(std::move(fileName)), diagnostics_(diagnostics) {}
+
+int ScanState::read(char* buffer, int max) {
+    long n = input_.read(buffer, max > 0 ? static_cast<std::size_t>(max) : 0);
+    if (n < 0)
+        scannerFatal("input in flex scanner failed");
+    return static_cast<int>(n);
+}
+
+void ScanState::stray(char c) {
+    if (stray_.empty())
+        strayLine_ = line_;
+    stray_ += c;
+}
+
+void ScanState::flushStray() {
+    if (stray_.empty())
+        return;
+    if (strayWarnings_ < maxStrayWarnings) {
+        diagnostics_.warning(fileName_, strayLine_,
+                             "ignored text \"" + printableText(stray_) + '"');
+    } else if (strayWarnings_ == maxStrayWarnings) {
+        diagnostics_.warning(fileName_, strayLine_, "more ignored text not listed");
+    }
+    ++strayWarnings_;
+    stray_.clear();
+}
+
+void ScanState::fail(const char* message) {
+    if (failed_)
+        return;
+    stray_.clear();
+    failed_ = true;
+    ended_ = true;
+    diagnostics_.error(fileName_, line_, message);
+}
+
+void ScanState::parserError(std::string_view bisonMessage, std::string_view tokenText) {
+    if (failed_)
+        return;
+    std::string text(tokenText.substr(0, maxTokenText));
+    if (tokenText.size() > maxTokenText)
+        text += "...";
+    const char* message =
+        bisonMessage == "memory exhausted" ? "parser stack overflow" : "parse error";
+    diagnostics_.error(fileName_, tokenLine_, message, std::move(text));
+}
