@@ -25,9 +25,10 @@ bool windowSystemReachable(const std::function<const char*(const char*)>& env) {
 std::vector<std::string> withoutQtOptions(const std::vector<std::string>& arguments,
                                           bool* display) {
     static const char* const withValue[] = {
-        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-        "qwindowicon", "qwindowtitle", "geometry", "title", "display", "style", "stylesheet",
-        "session", "name", "visual", "qmljsdebugger"};
+        "platform",     "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "qwindowicon",  "qwindowtitle",       "geometry",      "title",  "display",
+        "style",        "stylesheet",         "session",       "name",   "visual",
+        "qmljsdebugger"};
     static const char* const alone[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
     std::vector<std::string> kept;
     *display = false;

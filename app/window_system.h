@@ -17,5 +17,4 @@ bool windowSystemReachable(const std::function<const char*(const char*)>& env);
 // The command line without the options Qt itself takes (-geometry 800x600, -platform offscreen,
 // -display :1 and the rest), which the application object removes before the program reads
 // its own. `display` is set when one of them names the window system to use.
-std::vector<std::string> withoutQtOptions(const std::vector<std::string>& arguments,
-                                          bool* display);
+std::vector<std::string> withoutQtOptions(const std::vector<std::string>& arguments, bool* display);

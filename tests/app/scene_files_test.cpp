@@ -213,4 +213,30 @@ TEST_F(SceneFolder, TheOpenDialogFiltersScenesAndStartsBesideTheSceneShown) {
         << "without a scene: the bundled ones";
 }
 
+TEST_F(SceneFolder, TheContactsToggleMarksWhereABodyRests) {
+    const std::string path =
+        write("resting.scn", "{ fixed = true; body(\"floor.geo\"); }\n"
+                             "{ translate(0, 0, 0.5005); body(\"box.geo\"); }\n");
+    CMainDlg window(loadSceneFile, QString::fromStdString(path));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    window.action(Command::Go)->trigger();
+    for (int i = 0; i < 30; ++i) {
+        window.tick();
+    }
+    const auto yellow = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 200 && c.green() > 180 && c.blue() < 80;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(yellow(window.picture()), 0) << "off at start";
+    window.action(Command::Contacts)->trigger();
+    EXPECT_GT(yellow(window.picture()), 8) << "points at the box's resting corners";
+}
+
 } // namespace
