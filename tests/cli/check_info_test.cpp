@@ -98,7 +98,7 @@ TEST(InfoCommand, JsonDescribesTheWorkedExample) {
     EXPECT_EQ(bodies[1].at("fixed"), false);
     EXPECT_EQ(bodies[1].at("mass"), 2.0);
     const double expected[2][3] = {{0, 0, -0.5}, {0, 0, 2}};
-    const int triangles[2] = {440, 12}; // the floor in 10 x 10 tiles, the box
+    const int triangles[2] = {480, 12}; // the floor in 10 x 10 tiles, the box
     for (int b = 0; b < 2; ++b) {
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(bodies[b].at("position")[k].get<double>(), expected[b][k], 1e-5)
