@@ -3,6 +3,7 @@
 #include <QWindow>
 
 class QKeyEvent;
+class QMimeData;
 
 // The main window's OpenGL view: a native window whose surface the main window's GlContext
 // draws into, embedded under the menu bar. It decides nothing itself; it turns the window
@@ -42,4 +43,4 @@ class CGlView : public QWindow {
 };
 
 // The local files a drag carries.
-QStringList localFiles(const class QMimeData* data);
+QStringList localFiles(const QMimeData* data);
