@@ -30,6 +30,7 @@ TEST(ContactSnapshot, ShowsTheRestingContactsInTheWorldAndNothingOnceApart) {
 
     // Lifted far above the floor: once the last pairs have aged, nothing is shown.
     cube->current->position.z = 5.0f;
+    model->setBodyTransform(cube->contactId, &cube->current->rotation, cube->current);
     for (long long i = 0; i <= ContactMarkDetections; ++i) {
         model->detectContacts();
     }
