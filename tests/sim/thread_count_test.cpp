@@ -92,8 +92,9 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
         EXPECT_EQ(other.narrowPhaseRuns, kit.narrowPhaseRuns);
         EXPECT_EQ(other.reusedResults, kit.reusedResults);
     }
-    if (std::string(c.name) == "layers27")
+    if (std::string(c.name) == "layers27") {
         EXPECT_GT(one->stats.halvings, 0); // the overlaps that stop a query early were met
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ThreadCount, testing::ValuesIn(kCases),
