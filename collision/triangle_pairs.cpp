@@ -19,6 +19,51 @@ bool antiparallel(KitObject& first, KitObject& second, int a, int b) {
     return first.triangleNormals()[a].dot(second.triangleNormals()[b]) < -1.0 + kParallel;
 }
 
+// Squared distance between two boxes: a lower bound of that of what they hold.
+double boxDistance2(const fcl::AABBd& a, const fcl::AABBd& b) {
+    double sum = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        double gap = std::max({a.min_[k] - b.max_[k], b.min_[k] - a.max_[k], 0.0});
+        sum += gap * gap;
+    }
+    return sum;
+}
+
+// Gap between the two triangles' extents along a unit axis (world): no more than their
+// distance.
+double axisGap(const fcl::Vector3d& axis, const fcl::Vector3d ta[3], const fcl::Vector3d tb[3]) {
+    double loA = axis.dot(ta[0]), hiA = loA, loB = axis.dot(tb[0]), hiB = loB;
+    for (int k = 1; k < 3; ++k) {
+        const double sa = axis.dot(ta[k]), sb = axis.dot(tb[k]);
+        loA = std::min(loA, sa);
+        hiA = std::max(hiA, sa);
+        loB = std::min(loB, sb);
+        hiB = std::max(hiB, sb);
+    }
+    return std::max({loB - hiA, loA - hiB, 0.0});
+}
+
+// Whether triangles a and b (world corners ta, tb) are certainly farther apart than `bound`,
+// by lower bounds far cheaper than the exact distance: their world boxes, and their extents
+// along either triangle's normal (separating axes). The allowance covers the rounding of the
+// bounds, so that no pair the exact distance would keep is ever left out.
+bool fartherThan(KitObject& first, KitObject& second, int a, int b, const fcl::Vector3d ta[3],
+                 const fcl::Vector3d tb[3], double bound) {
+    constexpr double kRounding = 1e-9; // relative to the coordinates' magnitude
+    const fcl::AABBd& boxA = first.triangleBoxes()[a];
+    const fcl::AABBd& boxB = second.triangleBoxes()[b];
+    double magnitude = 0.0;
+    for (int k = 0; k < 3; ++k)
+        magnitude = std::max({magnitude, std::abs(boxA.min_[k]), std::abs(boxA.max_[k]),
+                              std::abs(boxB.min_[k]), std::abs(boxB.max_[k])});
+    const double allowance = kRounding * (1.0 + magnitude);
+    const double limit = bound + allowance;
+    if (boxDistance2(boxA, boxB) > limit * limit)
+        return true;
+    return axisGap(first.triangleNormals()[a], ta, tb) > limit ||
+           axisGap(second.triangleNormals()[b], ta, tb) > limit;
+}
+
 // Collects measured pairs and keeps the bound that prunes the search: the reach until pairs
 // are found, then the smallest distance plus 2 kEven, which keeps every pair the final choice
 // (faces within kEven of theirs, or all within kEven of the smallest) can need.
@@ -37,6 +82,8 @@ class NearestSet {
         fcl::Vector3d ta[3], tb[3], p, q;
         first.worldTriangle(a, ta);
         second.worldTriangle(b, tb);
+        if (fartherThan(first, second, a, b, ta, tb, bound_))
+            return; // the exact distance would exceed the bound as well
         double d = TriangleDistance::triDistance(ta[0], ta[1], ta[2], tb[0], tb[1], tb[2], p, q);
         if (!(d <= bound_))
             return;
@@ -71,16 +118,6 @@ class NearestSet {
     double nearestOther_ = kInfinity;
     std::vector<TrianglePair>& pairs_;
 };
-
-// Squared distance between two boxes: a lower bound of that of what they hold.
-double boxDistance2(const fcl::AABBd& a, const fcl::AABBd& b) {
-    double sum = 0.0;
-    for (int k = 0; k < 3; ++k) {
-        double gap = std::max({a.min_[k] - b.max_[k], b.min_[k] - a.max_[k], 0.0});
-        sum += gap * gap;
-    }
-    return sum;
-}
 
 using Candidate = SearchBuffers::Candidate;
 
