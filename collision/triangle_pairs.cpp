@@ -43,25 +43,16 @@ double axisGap(const fcl::Vector3d& axis, const fcl::Vector3d ta[3], const fcl::
     return std::max({loB - hiA, loA - hiB, 0.0});
 }
 
-// Whether triangles a and b (world corners ta, tb) are certainly farther apart than `bound`,
-// by lower bounds far cheaper than the exact distance: their world boxes, and their extents
-// along either triangle's normal (separating axes). The allowance covers the rounding of the
-// bounds, so that no pair the exact distance would keep is ever left out.
-bool fartherThan(KitObject& first, KitObject& second, int a, int b, const fcl::Vector3d ta[3],
-                 const fcl::Vector3d tb[3], double bound) {
+// The bound widened by an allowance for the rounding of the cheap lower bounds below (world
+// boxes, extents along either triangle's normal), so that a pair they leave out is one the
+// exact distance would leave out as well.
+double prunedBeyond(const fcl::AABBd& boxA, const fcl::AABBd& boxB, double bound) {
     constexpr double kRounding = 1e-9; // relative to the coordinates' magnitude
-    const fcl::AABBd& boxA = first.triangleBoxes()[a];
-    const fcl::AABBd& boxB = second.triangleBoxes()[b];
     double magnitude = 0.0;
     for (int k = 0; k < 3; ++k)
         magnitude = std::max({magnitude, std::abs(boxA.min_[k]), std::abs(boxA.max_[k]),
                               std::abs(boxB.min_[k]), std::abs(boxB.max_[k])});
-    const double allowance = kRounding * (1.0 + magnitude);
-    const double limit = bound + allowance;
-    if (boxDistance2(boxA, boxB) > limit * limit)
-        return true;
-    return axisGap(first.triangleNormals()[a], ta, tb) > limit ||
-           axisGap(second.triangleNormals()[b], ta, tb) > limit;
+    return bound + kRounding * (1.0 + magnitude);
 }
 
 // Collects measured pairs and keeps the bound that prunes the search: the reach until pairs
@@ -79,11 +70,18 @@ class NearestSet {
     double faceDistance() const { return nearestFace_; }
 
     void measure(KitObject& first, KitObject& second, int a, int b) {
+        // Cheap lower bounds first: most pairs the trees let through are farther than the bound.
+        const fcl::AABBd& boxA = first.triangleBoxes()[a];
+        const fcl::AABBd& boxB = second.triangleBoxes()[b];
+        const double limit = prunedBeyond(boxA, boxB, bound_);
+        if (boxDistance2(boxA, boxB) > limit * limit)
+            return;
         fcl::Vector3d ta[3], tb[3], p, q;
         first.worldTriangle(a, ta);
         second.worldTriangle(b, tb);
-        if (fartherThan(first, second, a, b, ta, tb, bound_))
-            return; // the exact distance would exceed the bound as well
+        if (axisGap(first.triangleNormals()[a], ta, tb) > limit ||
+            axisGap(second.triangleNormals()[b], ta, tb) > limit)
+            return;
         double d = TriangleDistance::triDistance(ta[0], ta[1], ta[2], tb[0], tb[1], tb[2], p, q);
         if (!(d <= bound_))
             return;
@@ -180,8 +178,8 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
 class TreeSearch {
   public:
     TreeSearch(KitObject& first, KitObject& second, NearestSet* set)
-        : first_(first), second_(second), treeFirst_(first.model()), treeSecond_(second.model()),
-          set_(set) {
+        : first_(first), second_(second), nodesFirst_(&first.model().getBV(0)),
+          nodesSecond_(&second.model().getBV(0)), set_(set) {
         const fcl::Matrix3d back = first.transform().linear().transpose();
         rotation_ = back * second.transform().linear();
         absRotation_ = rotation_.cwiseAbs();
@@ -195,10 +193,17 @@ class TreeSearch {
     }
 
   private:
+    // FCL's node accessors live in its library, out of reach of inlining; this search spends
+    // most of its time in them otherwise. A node's first_child is negative on a leaf, where it
+    // holds -(triangle + 1).
+    static bool leaf(const fcl::BVNode<fcl::AABBd>& node) { return node.first_child < 0; }
+    static int triangle(const fcl::BVNode<fcl::AABBd>& node) { return -(node.first_child + 1); }
+    static double size2(const fcl::AABBd& box) { return (box.max_ - box.min_).squaredNorm(); }
+
     double boxDistance(int a, int b) const {
-        const fcl::AABBd& boxA = treeFirst_.getBV(a).bv;
-        const fcl::AABBd& boxB = treeSecond_.getBV(b).bv;
-        const fcl::Vector3d centre = rotation_ * boxB.center() + translation_;
+        const fcl::AABBd& boxA = nodesFirst_[a].bv;
+        const fcl::AABBd& boxB = nodesSecond_[b].bv;
+        const fcl::Vector3d centre = rotation_ * ((boxB.min_ + boxB.max_) * 0.5) + translation_;
         const fcl::Vector3d half = absRotation_ * (0.5 * (boxB.max_ - boxB.min_));
         double sum = 0.0;
         for (int k = 0; k < 3; ++k) {
@@ -210,19 +215,19 @@ class TreeSearch {
     }
 
     void search(int a, int b) {
-        const fcl::BVNode<fcl::AABBd>& nodeA = treeFirst_.getBV(a);
-        const fcl::BVNode<fcl::AABBd>& nodeB = treeSecond_.getBV(b);
-        if (nodeA.isLeaf() && nodeB.isLeaf()) {
-            set_->measure(first_, second_, nodeA.primitiveId(), nodeB.primitiveId());
+        const fcl::BVNode<fcl::AABBd>& nodeA = nodesFirst_[a];
+        const fcl::BVNode<fcl::AABBd>& nodeB = nodesSecond_[b];
+        const bool leafA = leaf(nodeA), leafB = leaf(nodeB);
+        if (leafA && leafB) {
+            set_->measure(first_, second_, triangle(nodeA), triangle(nodeB));
             return;
         }
         // Split the larger box, as FCL's own searches do.
-        const bool splitFirst =
-            nodeB.isLeaf() || (!nodeA.isLeaf() && nodeA.bv.size() > nodeB.bv.size());
+        const bool splitFirst = leafB || (!leafA && size2(nodeA.bv) > size2(nodeB.bv));
         int pairs[2][2];
         for (int k = 0; k < 2; ++k) {
-            pairs[k][0] = splitFirst ? nodeA.leftChild() + k : a;
-            pairs[k][1] = splitFirst ? b : nodeB.leftChild() + k;
+            pairs[k][0] = splitFirst ? nodeA.first_child + k : a;
+            pairs[k][1] = splitFirst ? b : nodeB.first_child + k;
         }
         double d[2] = {boxDistance(pairs[0][0], pairs[0][1]),
                        boxDistance(pairs[1][0], pairs[1][1])};
@@ -235,8 +240,8 @@ class TreeSearch {
 
     KitObject& first_;
     KitObject& second_;
-    const MeshModel& treeFirst_;
-    const MeshModel& treeSecond_;
+    const fcl::BVNode<fcl::AABBd>* nodesFirst_; // the trees' nodes, held in one array each
+    const fcl::BVNode<fcl::AABBd>* nodesSecond_;
     NearestSet* set_;
     fcl::Matrix3d rotation_; // second's coordinates -> first's
     fcl::Matrix3d absRotation_;
