@@ -43,16 +43,9 @@ double axisGap(const fcl::Vector3d& axis, const fcl::Vector3d ta[3], const fcl::
     return std::max({loB - hiA, loA - hiB, 0.0});
 }
 
-// The bound widened by an allowance for the rounding of the cheap lower bounds below (world
-// boxes, extents along either triangle's normal), so that a pair they leave out is one the
-// exact distance would leave out as well.
-double prunedBeyond(const fcl::AABBd& boxA, const fcl::AABBd& boxB, double bound) {
-    constexpr double kRounding = 1e-9; // relative to the coordinates' magnitude
-    double magnitude = 0.0;
-    for (int k = 0; k < 3; ++k)
-        magnitude = std::max({magnitude, std::abs(boxA.min_[k]), std::abs(boxA.max_[k]),
-                              std::abs(boxB.min_[k]), std::abs(boxB.max_[k])});
-    return bound + kRounding * (1.0 + magnitude);
+// Largest magnitude of a coordinate in a box.
+double magnitude(const fcl::AABBd& box) {
+    return std::max(box.min_.cwiseAbs().maxCoeff(), box.max_.cwiseAbs().maxCoeff());
 }
 
 // Collects measured pairs and keeps the bound that prunes the search: the reach until pairs
@@ -60,8 +53,14 @@ double prunedBeyond(const fcl::AABBd& boxA, const fcl::AABBd& boxB, double bound
 // (faces within kEven of theirs, or all within kEven of the smallest) can need.
 class NearestSet {
   public:
-    NearestSet(double reach, std::vector<TrianglePair>* pairs)
-        : bound_(std::nextafter(reach, kInfinity)), pairs_(*pairs) {
+    NearestSet(KitObject& first, KitObject& second, double reach, std::vector<TrianglePair>* pairs)
+        : first_(first), second_(second), boxesFirst_(first.triangleBoxes().data()),
+          boxesSecond_(second.triangleBoxes().data()),
+          normalsFirst_(first.triangleNormals().data()),
+          normalsSecond_(second.triangleNormals().data()),
+          allowance_(kRounding *
+                     (1.0 + std::max(magnitude(first.worldBox()), magnitude(second.worldBox())))),
+          bound_(std::nextafter(reach, kInfinity)), pairs_(*pairs) {
         pairs_.clear();
     }
 
@@ -69,24 +68,23 @@ class NearestSet {
     // Distance of the nearest facing pair so far; infinite while there is none.
     double faceDistance() const { return nearestFace_; }
 
-    void measure(KitObject& first, KitObject& second, int a, int b) {
-        // Cheap lower bounds first: most pairs the trees let through are farther than the bound.
-        const fcl::AABBd& boxA = first.triangleBoxes()[a];
-        const fcl::AABBd& boxB = second.triangleBoxes()[b];
-        const double limit = prunedBeyond(boxA, boxB, bound_);
-        if (boxDistance2(boxA, boxB) > limit * limit)
+    void measure(int a, int b) {
+        // Cheap lower bounds first (world boxes, extents along either triangle's normal): most
+        // pairs the trees let through are farther than the bound. The allowance covers their
+        // rounding, so that a pair they leave out is one the exact distance would leave out.
+        const double limit = bound_ + allowance_;
+        if (boxDistance2(boxesFirst_[a], boxesSecond_[b]) > limit * limit)
             return;
         fcl::Vector3d ta[3], tb[3], p, q;
-        first.worldTriangle(a, ta);
-        second.worldTriangle(b, tb);
-        if (axisGap(first.triangleNormals()[a], ta, tb) > limit ||
-            axisGap(second.triangleNormals()[b], ta, tb) > limit)
+        first_.worldTriangle(a, ta);
+        second_.worldTriangle(b, tb);
+        if (axisGap(normalsFirst_[a], ta, tb) > limit || axisGap(normalsSecond_[b], ta, tb) > limit)
             return;
         double d = TriangleDistance::triDistance(ta[0], ta[1], ta[2], tb[0], tb[1], tb[2], p, q);
         if (!(d <= bound_))
             return;
         Polygon over;
-        if (antiparallel(first, second, a, b))
+        if (normalsFirst_[a].dot(normalsSecond_[b]) < -1.0 + kParallel) // antiparallel
             over = overTriangle(ta, tb);
         bool facing = !over.empty();
         pairs_.push_back({a, b, d, p, q, facing, std::move(over)});
@@ -111,6 +109,16 @@ class NearestSet {
     }
 
   private:
+    static constexpr double kRounding = 1e-9; // relative to the coordinates' magnitude
+
+    KitObject& first_;
+    KitObject& second_;
+    // World boxes and normals of the triangles, placed before the search starts.
+    const fcl::AABBd* boxesFirst_;
+    const fcl::AABBd* boxesSecond_;
+    const fcl::Vector3d* normalsFirst_;
+    const fcl::Vector3d* normalsSecond_;
+    double allowance_;
     double bound_;
     double nearestFace_ = kInfinity;
     double nearestOther_ = kInfinity;
@@ -158,7 +166,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     for (const Candidate& c : facing) {
         if (c.boxDistance2 > set->bound() * set->bound())
             break;
-        set->measure(first, second, c.a, c.b);
+        set->measure(c.a, c.b);
     }
     // Pairs whose boxes are no nearer than the facing faces found can only tie with them.
     const double faces = set->faceDistance();
@@ -167,7 +175,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     for (const Candidate& c : other) {
         if (c.boxDistance2 > set->bound() * set->bound() || c.boxDistance2 >= skip2)
             break;
-        set->measure(first, second, c.a, c.b);
+        set->measure(c.a, c.b);
     }
 }
 
@@ -219,7 +227,7 @@ class TreeSearch {
         const fcl::BVNode<fcl::AABBd>& nodeB = nodesSecond_[b];
         const bool leafA = leaf(nodeA), leafB = leaf(nodeB);
         if (leafA && leafB) {
-            set_->measure(first_, second_, triangle(nodeA), triangle(nodeB));
+            set_->measure(triangle(nodeA), triangle(nodeB));
             return;
         }
         // Split the larger box, as FCL's own searches do.
@@ -256,7 +264,7 @@ void traverse(KitObject& first, KitObject& second, NearestSet* set) {
 
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
                                                   SearchBuffers* buffers) {
-    NearestSet set(reach, &buffers->pairs);
+    NearestSet set(first, second, reach, &buffers->pairs);
     if (static_cast<long long>(first.triangleCount()) * second.triangleCount() <= scanLimit)
         scan(first, second, &set, buffers);
     else
