@@ -195,8 +195,7 @@ class TreeSearch {
     }
 
     void run() {
-        const double d = boxDistance(0, 0);
-        if (d < set_->bound())
+        if (within(boxDistance2(0, 0)))
             search(0, 0);
     }
 
@@ -208,7 +207,8 @@ class TreeSearch {
     static int triangle(const fcl::BVNode<fcl::AABBd>& node) { return -(node.first_child + 1); }
     static double size2(const fcl::AABBd& box) { return (box.max_ - box.min_).squaredNorm(); }
 
-    double boxDistance(int a, int b) const {
+    // Squared distance of two nodes' boxes.
+    double boxDistance2(int a, int b) const {
         const fcl::AABBd& boxA = nodesFirst_[a].bv;
         const fcl::AABBd& boxB = nodesSecond_[b].bv;
         const fcl::Vector3d centre = rotation_ * ((boxB.min_ + boxB.max_) * 0.5) + translation_;
@@ -219,7 +219,14 @@ class TreeSearch {
                 {boxA.min_[k] - (centre[k] + half[k]), (centre[k] - half[k]) - boxA.max_[k], 0.0});
             sum += gap * gap;
         }
-        return std::sqrt(sum);
+        return sum;
+    }
+
+    // Whether boxes at squared distance d2 may hold a pair within the bound. The squares save
+    // a root per pair of boxes; the widening keeps every pair that the distances would keep.
+    bool within(double d2) const {
+        const double bound = set_->bound();
+        return d2 <= bound * bound * (1.0 + 1e-12);
     }
 
     void search(int a, int b) {
@@ -237,11 +244,11 @@ class TreeSearch {
             pairs[k][0] = splitFirst ? nodeA.first_child + k : a;
             pairs[k][1] = splitFirst ? b : nodeB.first_child + k;
         }
-        double d[2] = {boxDistance(pairs[0][0], pairs[0][1]),
-                       boxDistance(pairs[1][0], pairs[1][1])};
-        const int nearer = d[1] < d[0] ? 1 : 0;
+        double d2[2] = {boxDistance2(pairs[0][0], pairs[0][1]),
+                        boxDistance2(pairs[1][0], pairs[1][1])};
+        const int nearer = d2[1] < d2[0] ? 1 : 0;
         for (int k : {nearer, 1 - nearer}) {
-            if (d[k] < set_->bound()) // the bound may have shrunk in the nearer one
+            if (within(d2[k])) // the bound may have shrunk in the nearer one
                 search(pairs[k][0], pairs[k][1]);
         }
     }
