@@ -109,6 +109,11 @@ const std::vector<fcl::Vector3d>& KitObject::triangleNormals() {
     return triangleNormals_;
 }
 
+const std::vector<fcl::Vector3d>& KitObject::worldVertices() {
+    place();
+    return worldVertices_;
+}
+
 fcl::Vector3d KitObject::toObject(const fcl::Vector3d& world) const {
     const fcl::Transform3d& tf = object_.getTransform();
     return tf.linear().transpose() * (world - tf.translation());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include <fcl/narrowphase/detail/primitive_shape_algorithm/triangle_distance.h>
 
@@ -43,6 +44,16 @@ double axisGap(const fcl::Vector3d& axis, const fcl::Vector3d ta[3], const fcl::
     return std::max({loB - hiA, loA - hiB, 0.0});
 }
 
+// FCL's triangle keeps its three vertex indices as its only member, behind an accessor that
+// lives in FCL's library, out of reach of inlining; read here directly.
+static_assert(std::is_standard_layout_v<fcl::Triangle> &&
+              sizeof(fcl::Triangle) == 3 * sizeof(std::size_t));
+void corners(const fcl::Vector3d* vertices, const fcl::Triangle& triangle, fcl::Vector3d out[3]) {
+    const std::size_t* index = reinterpret_cast<const std::size_t*>(&triangle);
+    for (int k = 0; k < 3; ++k)
+        out[k] = vertices[index[k]];
+}
+
 // Largest magnitude of a coordinate in a box.
 double magnitude(const fcl::AABBd& box) {
     return std::max(box.min_.cwiseAbs().maxCoeff(), box.max_.cwiseAbs().maxCoeff());
@@ -54,10 +65,12 @@ double magnitude(const fcl::AABBd& box) {
 class NearestSet {
   public:
     NearestSet(KitObject& first, KitObject& second, double reach, std::vector<TrianglePair>* pairs)
-        : first_(first), second_(second), boxesFirst_(first.triangleBoxes().data()),
-          boxesSecond_(second.triangleBoxes().data()),
+        : boxesFirst_(first.triangleBoxes().data()), boxesSecond_(second.triangleBoxes().data()),
           normalsFirst_(first.triangleNormals().data()),
           normalsSecond_(second.triangleNormals().data()),
+          verticesFirst_(first.worldVertices().data()),
+          verticesSecond_(second.worldVertices().data()),
+          trianglesFirst_(first.model().tri_indices), trianglesSecond_(second.model().tri_indices),
           allowance_(kRounding *
                      (1.0 + std::max(magnitude(first.worldBox()), magnitude(second.worldBox())))),
           bound_(std::nextafter(reach, kInfinity)), pairs_(*pairs) {
@@ -76,8 +89,8 @@ class NearestSet {
         if (boxDistance2(boxesFirst_[a], boxesSecond_[b]) > limit * limit)
             return;
         fcl::Vector3d ta[3], tb[3], p, q;
-        first_.worldTriangle(a, ta);
-        second_.worldTriangle(b, tb);
+        corners(verticesFirst_, trianglesFirst_[a], ta);
+        corners(verticesSecond_, trianglesSecond_[b], tb);
         if (axisGap(normalsFirst_[a], ta, tb) > limit || axisGap(normalsSecond_[b], ta, tb) > limit)
             return;
         double d = TriangleDistance::triDistance(ta[0], ta[1], ta[2], tb[0], tb[1], tb[2], p, q);
@@ -111,13 +124,15 @@ class NearestSet {
   private:
     static constexpr double kRounding = 1e-9; // relative to the coordinates' magnitude
 
-    KitObject& first_;
-    KitObject& second_;
     // World boxes and normals of the triangles, placed before the search starts.
     const fcl::AABBd* boxesFirst_;
     const fcl::AABBd* boxesSecond_;
     const fcl::Vector3d* normalsFirst_;
     const fcl::Vector3d* normalsSecond_;
+    const fcl::Vector3d* verticesFirst_;
+    const fcl::Vector3d* verticesSecond_;
+    const fcl::Triangle* trianglesFirst_;
+    const fcl::Triangle* trianglesSecond_;
     double allowance_;
     double bound_;
     double nearestFace_ = kInfinity;
@@ -186,8 +201,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
 class TreeSearch {
   public:
     TreeSearch(KitObject& first, KitObject& second, NearestSet* set)
-        : first_(first), second_(second), nodesFirst_(&first.model().getBV(0)),
-          nodesSecond_(&second.model().getBV(0)), set_(set) {
+        : nodesFirst_(&first.model().getBV(0)), nodesSecond_(&second.model().getBV(0)), set_(set) {
         const fcl::Matrix3d back = first.transform().linear().transpose();
         rotation_ = back * second.transform().linear();
         absRotation_ = rotation_.cwiseAbs();
@@ -253,8 +267,6 @@ class TreeSearch {
         }
     }
 
-    KitObject& first_;
-    KitObject& second_;
     const fcl::BVNode<fcl::AABBd>* nodesFirst_; // the trees' nodes, held in one array each
     const fcl::BVNode<fcl::AABBd>* nodesSecond_;
     NearestSet* set_;
