@@ -209,11 +209,19 @@ class TreeSearch {
     }
 
     void run() {
-        if (within(boxDistance2(0, 0)))
-            search(0, 0);
+        const Carried root = carry(0);
+        if (within(boxDistance2(0, root)))
+            search(0, 0, root);
     }
 
   private:
+    // A box of the second's tree carried into the first's coordinates, as the box around it
+    // there (centre and half extents): no nearer to anything than what it holds. Worked out
+    // once per node visited and handed down while the first's tree is split.
+    struct Carried {
+        fcl::Vector3d centre, half;
+    };
+
     // FCL's node accessors live in its library, out of reach of inlining; this search spends
     // most of its time in them otherwise. A node's first_child is negative on a leaf, where it
     // holds -(triangle + 1).
@@ -221,16 +229,19 @@ class TreeSearch {
     static int triangle(const fcl::BVNode<fcl::AABBd>& node) { return -(node.first_child + 1); }
     static double size2(const fcl::AABBd& box) { return (box.max_ - box.min_).squaredNorm(); }
 
-    // Squared distance of two nodes' boxes.
-    double boxDistance2(int a, int b) const {
-        const fcl::AABBd& boxA = nodesFirst_[a].bv;
-        const fcl::AABBd& boxB = nodesSecond_[b].bv;
-        const fcl::Vector3d centre = rotation_ * ((boxB.min_ + boxB.max_) * 0.5) + translation_;
-        const fcl::Vector3d half = absRotation_ * (0.5 * (boxB.max_ - boxB.min_));
+    Carried carry(int b) const {
+        const fcl::AABBd& box = nodesSecond_[b].bv;
+        return {rotation_ * ((box.min_ + box.max_) * 0.5) + translation_,
+                absRotation_ * (0.5 * (box.max_ - box.min_))};
+    }
+
+    // Squared distance between node a's box and a carried box.
+    double boxDistance2(int a, const Carried& carried) const {
+        const fcl::AABBd& box = nodesFirst_[a].bv;
         double sum = 0.0;
         for (int k = 0; k < 3; ++k) {
-            const double gap = std::max(
-                {boxA.min_[k] - (centre[k] + half[k]), (centre[k] - half[k]) - boxA.max_[k], 0.0});
+            const double gap = std::max({box.min_[k] - (carried.centre[k] + carried.half[k]),
+                                         (carried.centre[k] - carried.half[k]) - box.max_[k], 0.0});
             sum += gap * gap;
         }
         return sum;
@@ -243,7 +254,8 @@ class TreeSearch {
         return d2 <= bound * bound * (1.0 + 1e-12);
     }
 
-    void search(int a, int b) {
+    // Nodes a and b, b's box carried as `carried`.
+    void search(int a, int b, const Carried& carried) {
         const fcl::BVNode<fcl::AABBd>& nodeA = nodesFirst_[a];
         const fcl::BVNode<fcl::AABBd>& nodeB = nodesSecond_[b];
         const bool leafA = leaf(nodeA), leafB = leaf(nodeB);
@@ -254,16 +266,18 @@ class TreeSearch {
         // Split the larger box, as FCL's own searches do.
         const bool splitFirst = leafB || (!leafA && size2(nodeA.bv) > size2(nodeB.bv));
         int pairs[2][2];
+        Carried carriedChild[2];
+        double d2[2];
         for (int k = 0; k < 2; ++k) {
             pairs[k][0] = splitFirst ? nodeA.first_child + k : a;
             pairs[k][1] = splitFirst ? b : nodeB.first_child + k;
+            carriedChild[k] = splitFirst ? carried : carry(pairs[k][1]);
+            d2[k] = boxDistance2(pairs[k][0], carriedChild[k]);
         }
-        double d2[2] = {boxDistance2(pairs[0][0], pairs[0][1]),
-                        boxDistance2(pairs[1][0], pairs[1][1])};
         const int nearer = d2[1] < d2[0] ? 1 : 0;
         for (int k : {nearer, 1 - nearer}) {
             if (within(d2[k])) // the bound may have shrunk in the nearer one
-                search(pairs[k][0], pairs[k][1]);
+                search(pairs[k][0], pairs[k][1], carriedChild[k]);
         }
     }
 
