@@ -133,48 +133,51 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
                                     kit::measurePair(first, second, tolerance, buffers_.get())});
             ++stats_.narrowPhaseRuns;
         }
-        if (nextRecords_.back().result.status == PairStatus::Overlapping) {
-            // The caller halves the step on any overlap, so the other pairs do not matter now;
-            // their older records stay valid for later queries.
-            overlapping = true;
-            for (std::size_t i = old; i < records_.size(); ++i) {
-                if (records_[i].key > key)
-                    nextRecords_.push_back(records_[i]);
-            }
-            break;
-        }
+        // Every pair is measured even once one overlaps: the caller may part overlaps it
+        // already had, and needs the other pairs for that.
+        overlapping = overlapping || nextRecords_.back().result.status == PairStatus::Overlapping;
     }
     records_.swap(nextRecords_);
-    publish(overlapping, pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
+    publish(pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
     stats_.querySeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return overlapping;
 }
 
-void CollisionScene::publish(bool overlapping, int* pairCount, const int** pairIds,
-                             const double** distances, const double** nearestPoints,
-                             const double** normals, const int** pieceIds) {
+void CollisionScene::publish(int* pairCount, const int** pairIds, const double** distances,
+                             const double** nearestPoints, const double** normals,
+                             const int** pieceIds) {
     pairIds_.clear();
     distances_.clear();
     nearestPoints_.clear();
     normals_.clear();
     pieceIds_.clear();
-    if (!overlapping) {
-        for (const PairRecord& record : records_) {
-            const kit::PairResult& r = record.result;
-            if (r.status != PairStatus::Near)
-                continue;
-            pairIds_.push_back(kit::firstOf(record.key));
-            pairIds_.push_back(kit::secondOf(record.key));
-            distances_.push_back(r.distance);
-            nearestPoints_.insert(nearestPoints_.end(), r.pointFirst, r.pointFirst + 3);
-            nearestPoints_.insert(nearestPoints_.end(), r.pointSecond, r.pointSecond + 3);
-            normals_.insert(normals_.end(), r.normal, r.normal + 3);
-            pieceIds_.push_back(r.pieceFirst);
-            pieceIds_.push_back(r.pieceSecond);
-            if (r.touching)
-                ++stats_.touchingPairs;
+    overlapIds_.clear();
+    overlapDepths_.clear();
+    overlapPoints_.clear();
+    overlapNormals_.clear();
+    for (const PairRecord& record : records_) {
+        const kit::PairResult& r = record.result;
+        if (r.status == PairStatus::Overlapping) {
+            overlapIds_.push_back(kit::firstOf(record.key));
+            overlapIds_.push_back(kit::secondOf(record.key));
+            overlapDepths_.push_back(r.depth);
+            overlapPoints_.insert(overlapPoints_.end(), r.pointFirst, r.pointFirst + 3);
+            overlapPoints_.insert(overlapPoints_.end(), r.pointSecond, r.pointSecond + 3);
+            overlapNormals_.insert(overlapNormals_.end(), r.normal, r.normal + 3);
         }
+        if (r.status != PairStatus::Near)
+            continue;
+        pairIds_.push_back(kit::firstOf(record.key));
+        pairIds_.push_back(kit::secondOf(record.key));
+        distances_.push_back(r.distance);
+        nearestPoints_.insert(nearestPoints_.end(), r.pointFirst, r.pointFirst + 3);
+        nearestPoints_.insert(nearestPoints_.end(), r.pointSecond, r.pointSecond + 3);
+        normals_.insert(normals_.end(), r.normal, r.normal + 3);
+        pieceIds_.push_back(r.pieceFirst);
+        pieceIds_.push_back(r.pieceSecond);
+        if (r.touching)
+            ++stats_.touchingPairs;
     }
     if (pairCount)
         *pairCount = static_cast<int>(distances_.size());
@@ -188,4 +191,18 @@ void CollisionScene::publish(bool overlapping, int* pairCount, const int** pairI
         *normals = normals_.data();
     if (pieceIds)
         *pieceIds = pieceIds_.data();
+}
+
+void CollisionScene::Overlapping_Pairs(int* count, const int** pairIds, const double** depths,
+                                       const double** points, const double** normals) const {
+    if (count)
+        *count = static_cast<int>(overlapDepths_.size());
+    if (pairIds)
+        *pairIds = overlapIds_.data();
+    if (depths)
+        *depths = overlapDepths_.data();
+    if (points)
+        *points = overlapPoints_.data();
+    if (normals)
+        *normals = overlapNormals_.data();
 }

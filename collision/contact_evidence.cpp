@@ -1,6 +1,7 @@
 #include "collision/contact_evidence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "collision/feature_contact.h"
@@ -14,9 +15,56 @@ fcl::Vector3d faceNormal(const fcl::Vector3d t[3]) {
     return (t[1] - t[0]).cross(t[2] - t[0]).normalized();
 }
 
-PairResult overlapping() {
+// Overlapping objects, described by the triangles where they cross: the point is the middle
+// of those crossings; the normal is the one among the crossing faces' normals (the second's
+// outward, the first's inward) along which the crossing parts reach least into each other,
+// and that reach is the depth. Faces resting on faces give their shared normal and how far
+// they sank; the crossing triangles alone keep a corner of a large mesh from counting.
+PairResult overlapping(KitObject& first, KitObject& second,
+                       const std::vector<TrianglePair>& nearest) {
     PairResult out;
     out.status = PairStatus::Overlapping;
+    std::vector<fcl::Vector3d> cornersFirst, cornersSecond, axes;
+    fcl::Vector3d middle = fcl::Vector3d::Zero();
+    for (const TrianglePair& t : nearest) {
+        fcl::Vector3d a[3], b[3];
+        first.worldTriangle(t.first, a);
+        second.worldTriangle(t.second, b);
+        cornersFirst.insert(cornersFirst.end(), a, a + 3);
+        cornersSecond.insert(cornersSecond.end(), b, b + 3);
+        axes.push_back(faceNormal(b));
+        axes.push_back(-faceNormal(a));
+        middle += 0.5 * (t.onFirst + t.onSecond);
+    }
+    middle /= static_cast<double>(nearest.size());
+    double least = std::numeric_limits<double>::infinity();
+    fcl::Vector3d normal = axes.front();
+    for (const fcl::Vector3d& n : axes) {
+        if (!(n.squaredNorm() > 0.5))
+            continue; // a degenerate triangle has no normal
+        double top = -std::numeric_limits<double>::infinity();
+        double bottom = std::numeric_limits<double>::infinity();
+        for (const fcl::Vector3d& b : cornersSecond)
+            top = std::max(top, n.dot(b));
+        for (const fcl::Vector3d& a : cornersFirst)
+            bottom = std::min(bottom, n.dot(a));
+        if (top - bottom < least) {
+            least = top - bottom;
+            normal = n;
+        }
+    }
+    out.depth = std::isfinite(least) ? std::max(least, 0.0) : 0.0;
+    const fcl::Vector3d n = normal.squaredNorm() > 0.5 ? normal : fcl::Vector3d(0, 0, 1);
+    out.normal[0] = n.x();
+    out.normal[1] = n.y();
+    out.normal[2] = n.z();
+    const fcl::Vector3d onFirst = first.toObject(middle), onSecond = second.toObject(middle);
+    for (int k = 0; k < 3; ++k) {
+        out.pointFirst[k] = onFirst[k];
+        out.pointSecond[k] = onSecond[k];
+    }
+    out.pieceFirst = first.pieceOfTriangle(nearest.front().first);
+    out.pieceSecond = second.pieceOfTriangle(nearest.front().second);
     return out;
 }
 
@@ -111,11 +159,11 @@ PairResult describePair(KitObject& first, KitObject& second,
                 // Faces in one plane facing the same way: behind the region they share, each
                 // object is inside the other.
                 if (shapeOf(overTriangle(a, b)).width() > kOverlapDepth)
-                    return overlapping();
+                    return overlapping(first, second, nearest);
                 continue;
             }
             if (alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > kOverlapDepth)
-                return overlapping();
+                return overlapping(first, second, nearest);
         }
         if (t.facing) {
             evidence.faces.push_back({t.over, nb, nb.dot(b[0])});
@@ -134,7 +182,8 @@ PairResult describePair(KitObject& first, KitObject& second,
     const TrianglePair* sample;
     if (evidence.face) {
         if (lowestRegion(evidence.faces, &onFirst) < gap - kOverlapDepth)
-            return overlapping(); // sunk into the face too deeply for touching
+            return overlapping(first, second,
+                               nearest); // sunk into the face too deeply for touching
         normal = evidence.faceNormal.normalized();
         sample = evidence.face;
     } else if (evidence.edge) {

@@ -1,5 +1,8 @@
 #include "sim/contact_model.h"
 
+#include <algorithm>
+#include <iterator>
+
 int ContactModel::addBody(RigidBody* /*body*/, GeometryList* /*pieces*/, int /*fixed*/) {
     const int n = tableSize_;
     friction.ensure(n + 1);
@@ -12,6 +15,7 @@ int ContactModel::addBody(RigidBody* /*body*/, GeometryList* /*pieces*/, int /*f
         restitution(k, n) = defaultRestitution;
     }
     tableSize_ = n + 1;
+    forgetAcceptedStates();
     return 0;
 }
 
@@ -20,4 +24,20 @@ void ContactModel::setBodyTransform(int /*contactId*/, const Mat4* /*rotation*/,
 
 int ContactModel::detectContacts() {
     return DetectAccept;
+}
+
+void ContactModel::statesAccepted() {
+    acceptedOverlaps = tentativeOverlaps;
+    acceptedOverlapsKnown = true;
+}
+
+void ContactModel::keepTentativeOverlaps() {
+    std::vector<std::uint64_t> both;
+    std::set_union(acceptedOverlaps.begin(), acceptedOverlaps.end(), tentativeOverlaps.begin(),
+                   tentativeOverlaps.end(), std::back_inserter(both));
+    acceptedOverlaps.swap(both);
+}
+
+bool ContactModel::overlappedBefore(std::uint64_t key) const {
+    return std::binary_search(acceptedOverlaps.begin(), acceptedOverlaps.end(), key);
 }
