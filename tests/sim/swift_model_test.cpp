@@ -157,6 +157,12 @@ TEST_F(Detection, OverlapTheAcceptedStatesHadIsPartedNotHalved) {
     sim->advance(0.01f);
     EXPECT_GT(sim->stats.halvings, halvings);
     EXPECT_GE(c->current->position.z - 0.5f, -1e-6f);
+    // A reset puts the cube back into the floor: that overlap is the accepted states' again.
+    sim->reset();
+    const long long bound = sim->stats.passBoundHits;
+    sim->advance(0.01f);
+    EXPECT_EQ(sim->stats.passBoundHits, bound);
+    EXPECT_GT(c->current->position.z, 0.3f);
 }
 
 TEST_F(Detection, EveryPairWithinTheToleranceIsResolvedInOneDetection) {
