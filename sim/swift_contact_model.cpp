@@ -145,6 +145,7 @@ int SwiftContactModel::detectContacts() {
     const double* points = nullptr;
     const double* normals = nullptr;
     const double* distances = nullptr;
+    ++detections;
     const bool overlap =
         scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals);
     int overlaps = 0;
@@ -164,6 +165,8 @@ int SwiftContactModel::detectContacts() {
     }
     if (pairs == 0 && overlaps == 0)
         return DetectAccept;
+    detectedPairs.clear();
+    pairsDetection = detections;
 
     // Contacts are judged with the accepted states, though found in the tentative ones.
     // Overlaps the accepted states had already are contacts at a negative gap.
@@ -180,6 +183,7 @@ int SwiftContactModel::detectContacts() {
                                -static_cast<float>(depths[k]), &c);
         if (!made)
             continue;
+        detectedPairs.push_back({c.body0, c.point0, c.normal});
         approach = approach || approaching(c);
         contacts.push_back(c);
     }
