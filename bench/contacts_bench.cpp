@@ -62,4 +62,49 @@ void BM_CubeStack(benchmark::State& state) {
 }
 BENCHMARK(BM_CubeStack)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same piles with the kit's pairs measured on 1, 2, 4 and 8 threads: wall and kit query
+// seconds per simulated second (the kit's share is what the threads divide), and the query's
+// share of the whole. pile1000 runs its first 0.8 s, in which the lower layers land, so that
+// eight runs of it stay short.
+void BM_CubePileThreads(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    const int frames = count > 100 ? 24 : kFrames;
+    const float frame = kSeconds / kFrames;
+    double wall = 0.0, query = 0.0, narrow = 0.0, queries = 0.0, measured = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<SwiftContactModel>();
+        model->scene->setThreads(threads);
+        const CollisionScene& kit = *model->scene;
+        std::unique_ptr<Simulation> sim =
+            cubePile(count, count > 100 ? 40.0f : 20.0f, std::move(model));
+        state.ResumeTiming();
+        auto started = std::chrono::steady_clock::now();
+        for (int f = 0; f < frames; ++f)
+            sim->advance(frame);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        query += kit.stats().querySeconds;
+        narrow += kit.stats().narrowPhaseSeconds;
+        queries += static_cast<double>(kit.stats().queries);
+        measured += static_cast<double>(kit.stats().narrowPhaseRuns);
+        state.PauseTiming();
+        sim.reset();
+        state.ResumeTiming();
+    }
+    const double simulated = frames * frame * static_cast<double>(state.iterations());
+    state.counters["threads"] = threads;
+    state.counters["measured_per_query"] = measured / queries;
+    state.counters["us_per_query"] = 1e6 * query / queries;
+    state.counters["wall_s_per_sim_s"] = wall / simulated;
+    state.counters["query_s_per_sim_s"] = query / simulated;
+    state.counters["query_share"] = query / wall;
+    state.counters["narrow_s_per_sim_s"] = narrow / simulated;
+}
+BENCHMARK(BM_CubePileThreads)
+    ->ArgsProduct({{100, 1000}, {1, 2, 4, 8}})
+    ->ArgNames({"cubes", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace

@@ -28,6 +28,15 @@ CLI::Option* addText(CLI::App* command, const char* name, std::string& value,
     return command->add_option(name, value, description)->type_name(unit)->capture_default_str();
 }
 
+// --threads, kept as text for the command's own check.
+CLI::Option* addThreads(CLI::App* command, std::string& value) {
+    return command
+        ->add_option("--threads", value,
+                     "Threads that measure contacts; the motion is the same whatever the "
+                     "number (default: one per core)")
+        ->type_name("N");
+}
+
 struct Commands {
     CheckOptions check;
     InfoOptions info;
@@ -36,6 +45,8 @@ struct Commands {
     std::string simulateStep;
     std::string simulateCsv;
     std::string viewRotate;
+    std::string simulateThreads;
+    std::string exportThreads;
     std::string exportFrames;
     std::function<int()> run;
 };
@@ -70,12 +81,16 @@ void addSimulate(CLI::App& app, Commands& c) {
                                        "Write every body's state per frame to FILE (- for the "
                                        "standard output)")
                            ->type_name("FILE");
-    cmd->callback([&c, step, csv] {
+    CLI::Option* threads = addThreads(cmd, c.simulateThreads);
+    cmd->callback([&c, step, csv, threads] {
         if (step->count() > 0) {
             c.simulate.step = c.simulateStep;
         }
         if (csv->count() > 0) {
             c.simulate.csv = c.simulateCsv;
+        }
+        if (threads->count() > 0) {
+            c.simulate.threads = c.simulateThreads;
         }
         c.run = [&c] { return runSimulate(c.simulate); };
     });
@@ -106,12 +121,16 @@ void addExport(CLI::App& app, Commands& c) {
                         "Write only frames FIRST to LAST, numbered as in the whole export; the "
                         "frames before are simulated without drawing (default: every frame)")
             ->type_name("FIRST:LAST");
-    cmd->callback([&c, rotate, frames] {
+    CLI::Option* threads = addThreads(cmd, c.exportThreads);
+    cmd->callback([&c, rotate, frames, threads] {
         if (rotate->count() > 0) {
             c.exporting.viewRotate = c.viewRotate;
         }
         if (frames->count() > 0) {
             c.exporting.frames = c.exportFrames;
+        }
+        if (threads->count() > 0) {
+            c.exporting.threads = c.exportThreads;
         }
         c.run = [&c] { return runExport(c.exporting); };
     });

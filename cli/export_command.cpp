@@ -34,6 +34,9 @@ int runExport(const ExportOptions& options) {
     if (loaded.scene == nullptr) {
         return failure(Command, options.scene + ": the scene does not load; nothing exported");
     }
+    if (plan.threads > 0) {
+        loaded.scene->setWorkerThreads(plan.threads);
+    }
     const FrameExportPlan& steps = plan.steps;
     if (std::string message = checkSubSteps(steps.warmUpSteps + steps.frames, plan.settings.dTime,
                                             loaded.scene->maxStep, "--dtime");

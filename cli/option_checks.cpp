@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/float_text.h"
+#include "collision/collision_scene.h"
 #include "render/view.h"
 
 namespace {
@@ -94,6 +95,23 @@ std::string parseIntOption(std::string_view option, std::string_view text, int* 
     return {};
 }
 
+std::string parseThreadsOption(const std::optional<std::string>& text, int* threads) {
+    *threads = 0;
+    if (!text) {
+        return {};
+    }
+    int value = 0;
+    std::string message = parseIntOption("--threads", *text, &value);
+    if (message.empty() && (value < 1 || value > MaxKitThreads)) {
+        message = named("--threads", "must be from 1 to " + std::to_string(MaxKitThreads) +
+                                         ", got " + inQuotes(*text));
+    }
+    if (message.empty()) {
+        *threads = value;
+    }
+    return message;
+}
+
 long long framesToCover(float seconds, float step) {
     if (!(seconds > 0.0f) || !(step > 0.0f)) {
         return 0;
@@ -148,7 +166,8 @@ std::string checkSimulateOptions(const SimulateOptions& o, SimulatePlan* plan) {
             return o.csv && o.csv->empty()
                        ? named("--csv", "needs a file name, or - for standard output")
                        : std::string();
-        });
+        },
+        [&] { return parseThreadsOption(o.threads, &plan->threads); });
 }
 
 std::string parseFrameRange(std::string_view text, long long* first, long long* last) {
@@ -223,7 +242,9 @@ std::string checkExportOptions(const ExportOptions& o, ExportPlan* plan) {
         },
         [&] { return parseFloatOption("--view-distance", o.viewDistance, &distance); },
         [&] { return o.viewRotate ? parseViewRotate(*o.viewRotate, &plan->viewRotation) : ""; },
-        [&] { return checkWhere(o.where); }, [&] { return checkFrameExport(s, &plan->steps); },
+        [&] { return checkWhere(o.where); },
+        [&] { return parseThreadsOption(o.threads, &plan->threads); },
+        [&] { return checkFrameExport(s, &plan->steps); },
         [&] {
             return plan->steps.frames > 0
                        ? std::string()

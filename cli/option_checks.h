@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,14 @@ inline constexpr long long MaxSimulateFrames = 10'000'000;
 // give or take the rounding of the step to single precision (0.099 s at 0.033 s is 3 frames).
 long long framesToCover(float seconds, float step);
 
+// --threads: a whole number from 1 to MaxKitThreads; 0 in `threads` when not given (the
+// kit's default then stands).
+std::string parseThreadsOption(const std::optional<std::string>& text, int* threads);
+
 struct SimulatePlan {
     float seconds = 0.0f;
     float step = 0.0f; // 0: the scene's timer tick, known once the scene is loaded
+    int threads = 0;   // 0: the kit's default
 };
 std::string checkSimulateOptions(const SimulateOptions& options, SimulatePlan* plan);
 // The step once known (given, or the scene's tick): positive, and not too many frames. The
@@ -46,6 +52,7 @@ struct ExportPlan {
     FrameExportPlan steps;
     Mat4 viewRotation;
     Vec3 viewTranslation;
+    int threads = 0; // 0: the kit's default
 };
 std::string checkExportOptions(const ExportOptions& options, ExportPlan* plan);
 

@@ -19,8 +19,9 @@ struct InfoOptions {
 struct SimulateOptions {
     std::string scene;
     std::string seconds;
-    std::optional<std::string> step; // default: the scene's timer tick
-    std::optional<std::string> csv;  // "-": standard output
+    std::optional<std::string> step;    // default: the scene's timer tick
+    std::optional<std::string> csv;     // "-": standard output
+    std::optional<std::string> threads; // default: one per core
 };
 
 struct ExportOptions {
@@ -35,4 +36,5 @@ struct ExportOptions {
     std::string viewDistance = "13";
     std::optional<std::string> viewRotate; // X,Y,Z,DEGREES
     std::optional<std::string> frames;     // FIRST:LAST
+    std::optional<std::string> threads;    // default: one per core
 };

@@ -67,6 +67,9 @@ int runSimulate(const SimulateOptions& options) {
         return failure(Command, options.scene + ": the scene does not load");
     }
     SceneSimulation& scene = *loaded.scene;
+    if (plan.threads > 0) {
+        scene.setWorkerThreads(plan.threads);
+    }
     float step = plan.step;
     if (!options.step) {
         // As a timer tick: the frame interval truncated to whole milliseconds.

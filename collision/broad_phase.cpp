@@ -11,17 +11,20 @@ bool BroadPhase::registered(const KitObject* object) const {
 }
 
 void BroadPhase::insert(KitObject* object) {
-    if (registered(object))
-        return;
     if (object->id() >= static_cast<int>(registered_.size())) {
         registered_.resize(object->id() + 1, 0);
         pending_.resize(object->id() + 1, 0);
+        waiting_.resize(object->id() + 1, 0);
     }
-    manager_.registerObject(object->fclObject());
-    registered_[object->id()] = 1;
+    if (registered(object) || waiting_[object->id()])
+        return;
+    waiting_[object->id()] = 1;
+    arriving_.push_back(object);
 }
 
 void BroadPhase::remove(KitObject* object) {
+    if (object->id() < static_cast<int>(waiting_.size()))
+        waiting_[object->id()] = 0; // left out when the others arrive
     if (!registered(object))
         return;
     manager_.unregisterObject(object->fclObject());
@@ -30,12 +33,24 @@ void BroadPhase::remove(KitObject* object) {
 
 void BroadPhase::moved(KitObject* object) {
     if (!registered(object) || pending_[object->id()])
-        return;
+        return; // one still arriving comes with its box of then
     pending_[object->id()] = 1;
     moved_.push_back(object->fclObject());
 }
 
 void BroadPhase::refresh() {
+    std::vector<fcl::CollisionObjectd*> arrived;
+    arrived.reserve(arriving_.size());
+    for (KitObject* object : arriving_) {
+        if (!waiting_[object->id()])
+            continue;
+        waiting_[object->id()] = 0;
+        registered_[object->id()] = 1;
+        arrived.push_back(object->fclObject());
+    }
+    arriving_.clear();
+    if (!arrived.empty())
+        manager_.registerObjects(arrived); // built top-down when the tree is empty
     std::vector<fcl::CollisionObjectd*> update;
     update.reserve(moved_.size());
     for (fcl::CollisionObjectd* o : moved_) {

@@ -30,11 +30,15 @@ class BroadPhase {
     BroadPhase(const BroadPhase&) = delete;
     BroadPhase& operator=(const BroadPhase&) = delete;
 
+    // The object joins the tree at the next refresh, with the box it has then: objects are
+    // registered where their meshes were given, all at the origin, and a tree grown from
+    // coinciding boxes is a list.
     void insert(KitObject* object);
     void remove(KitObject* object);
     // The object's box changed; the tree follows at the next refresh.
     void moved(KitObject* object);
-    // Brings the tree up to date with every box moved since the last refresh.
+    // Brings the tree up to date with every object inserted and every box moved since the
+    // last refresh.
     void refresh();
     // Appends the keys of the pairs whose boxes overlap, fixed-fixed pairs left out; unsorted.
     void overlappingPairs(std::vector<std::uint64_t>* keys);
@@ -45,7 +49,9 @@ class BroadPhase {
     fcl::DynamicAABBTreeCollisionManagerd manager_;
     std::vector<char> registered_; // by object id
     std::vector<char> pending_;    // by object id: in moved_
+    std::vector<char> waiting_;    // by object id: in arriving_
     std::vector<fcl::CollisionObjectd*> moved_;
+    std::vector<KitObject*> arriving_;
 };
 
 // Whether two objects' own boxes overlap; the tree's leaves may be looser than the boxes.

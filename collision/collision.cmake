@@ -1,13 +1,17 @@
 # kestrel_collision: the collision kit, over FCL. FCL stays private: the kit's header speaks
-# plain doubles and ints, so users need neither FCL's nor Eigen's headers.
+# plain doubles and ints, so users need neither FCL's nor Eigen's headers. oneTBB runs the
+# pair measurements on worker threads.
 find_package(fcl REQUIRED)
+find_package(TBB REQUIRED)
 
 add_library(kestrel_collision
   ${CMAKE_CURRENT_LIST_DIR}/collision_scene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kit_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/broad_phase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pair_query.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pair_workers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/triangle_pairs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_evidence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/polygon_clip.cpp
@@ -15,4 +19,4 @@ add_library(kestrel_collision
   ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing.cpp
 )
 target_include_directories(kestrel_collision PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kestrel_collision PRIVATE fcl)
+target_link_libraries(kestrel_collision PRIVATE fcl TBB::tbb)

@@ -4,22 +4,41 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "collision/broad_phase.h"
 #include "collision/kit_object.h"
 #include "collision/mesh_check.h"
+#include "collision/model_cache.h"
 #include "collision/pair_query.h"
+#include "collision/pair_workers.h"
 #include "collision/triangle_pairs.h"
 
 using kit::KitObject;
 using kit::PairRecord;
 using kit::PairStatus;
 
+int defaultKitThreads() {
+    const unsigned cores = std::thread::hardware_concurrency(); // 0 when unknown
+    return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(MaxKitThreads)));
+}
+
 CollisionScene::CollisionScene(bool broadPhase)
     : broadPhase_(broadPhase ? std::make_unique<kit::BroadPhase>() : nullptr),
-      buffers_(std::make_unique<kit::SearchBuffers>()) {}
+      models_(std::make_unique<kit::ModelCache>()),
+      workers_(std::make_unique<kit::PairWorkers>(defaultKitThreads())) {}
 
 CollisionScene::~CollisionScene() = default;
+
+void CollisionScene::setThreads(int threads) {
+    threads = std::clamp(threads, 1, MaxKitThreads);
+    if (threads != workers_->threads())
+        workers_ = std::make_unique<kit::PairWorkers>(threads);
+}
+
+int CollisionScene::threads() const {
+    return workers_->threads();
+}
 
 bool CollisionScene::Add_Object(const MeshPiece& mesh, int* id, bool fixed, double boxEnlargement) {
     std::string fault = kit::meshFault({&mesh, 1}, {&boxEnlargement, 1}, false);
@@ -46,7 +65,9 @@ bool CollisionScene::Add_Pieced_Object(std::span<const MeshPiece> pieces, int* i
 bool CollisionScene::addChecked(std::span<const MeshPiece> pieces, int* id, bool fixed,
                                 double boxEnlargement) {
     int newId = objectCount();
-    objects_.push_back(std::make_unique<KitObject>(newId, pieces, fixed, boxEnlargement));
+    objects_.push_back(std::make_unique<KitObject>(newId, pieces, models_->modelOf(pieces), fixed,
+                                                   boxEnlargement));
+    stats_.sharedModels = models_->shared();
     if (broadPhase_)
         broadPhase_->insert(objects_.back().get());
     if (id)
@@ -114,23 +135,44 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
     collectCandidates();
     stats_.candidatePairs += static_cast<std::int64_t>(candidates_.size());
 
-    // Walk the candidates and last query's records side by side, both sorted by key.
-    nextRecords_.clear();
-    bool overlapping = false;
+    // Walk the candidates and last query's records side by side, both sorted by key: which
+    // pairs keep their record and which are measured afresh.
+    const std::size_t n = candidates_.size();
+    previous_.resize(n);
+    reuse_.resize(n);
+    jobs_.clear();
     std::size_t old = 0;
-    for (std::uint64_t key : candidates_) {
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::uint64_t key = candidates_[c];
         while (old < records_.size() && records_[old].key < key)
             ++old;
         KitObject& first = *objects_[kit::firstOf(key)];
         KitObject& second = *objects_[kit::secondOf(key)];
-        if (pairReuse_ && old < records_.size() && records_[old].key == key &&
-            records_[old].versionFirst == first.version() &&
-            records_[old].versionSecond == second.version()) {
-            nextRecords_.push_back(records_[old]);
+        previous_[c] = old;
+        reuse_[c] = pairReuse_ && old < records_.size() && records_[old].key == key &&
+                    records_[old].versionFirst == first.version() &&
+                    records_[old].versionSecond == second.version();
+        if (!reuse_[c])
+            jobs_.push_back({&first, &second, {}});
+    }
+    const auto measuring = std::chrono::steady_clock::now();
+    workers_->measure(jobs_, tolerance);
+    stats_.narrowPhaseSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
+
+    // The answers in candidate order.
+    nextRecords_.clear();
+    bool overlapping = false;
+    std::size_t job = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::uint64_t key = candidates_[c];
+        if (reuse_[c]) {
+            nextRecords_.push_back(records_[previous_[c]]);
             ++stats_.reusedResults;
         } else {
-            nextRecords_.push_back({key, first.version(), second.version(),
-                                    kit::measurePair(first, second, tolerance, buffers_.get())});
+            const kit::PairJob& measured = jobs_[job++];
+            nextRecords_.push_back(
+                {key, measured.first->version(), measured.second->version(), measured.result});
             ++stats_.narrowPhaseRuns;
         }
         // Every pair is measured even once one overlaps: the caller may part overlaps it

@@ -13,9 +13,16 @@
 namespace kit {
 class KitObject;
 class BroadPhase;
+class ModelCache;
+class PairWorkers;
 struct PairRecord;
-struct SearchBuffers;
+struct PairJob;
 } // namespace kit
+
+// Threads that measure pairs when nobody says otherwise: one per core of the machine.
+int defaultKitThreads();
+// More threads than this are a mistake, not a machine.
+inline constexpr int MaxKitThreads = 1024;
 
 // One triangle mesh as the kit reads it: x, y, z per vertex, three vertex indices per triangle.
 struct MeshPiece {
@@ -33,7 +40,9 @@ struct CollisionStats {
     std::int64_t reusedResults = 0;   // pairs answered from the previous query
     std::int64_t touchingPairs = 0;   // pairs in contact without overlapping
     std::int64_t nonFiniteTransforms = 0;
-    double querySeconds = 0.0; // wall time spent inside the query
+    std::int64_t sharedModels = 0;   // objects registered with the tree of an earlier one
+    double querySeconds = 0.0;       // wall time spent inside the query
+    double narrowPhaseSeconds = 0.0; // of that, measuring pairs (what the threads share)
 };
 
 class CollisionScene {
@@ -84,6 +93,11 @@ class CollisionScene {
     // its last result instead of being measured again. On by default; results are the same.
     void setPairReuse(bool on) { pairReuse_ = on; }
 
+    // Threads that measure the pairs of a query, from 1 to MaxKitThreads (clamped); every
+    // answer is the same whatever the number. Starts at defaultKitThreads().
+    void setThreads(int threads);
+    int threads() const;
+
     int objectCount() const { return static_cast<int>(objects_.size()); }
     // False while the object's last transformation was not finite.
     bool inQuery(int id) const;
@@ -97,10 +111,16 @@ class CollisionScene {
 
     std::vector<std::unique_ptr<kit::KitObject>> objects_;
     std::unique_ptr<kit::BroadPhase> broadPhase_; // null with the broad phase off
-    std::unique_ptr<kit::SearchBuffers> buffers_;
+    std::unique_ptr<kit::ModelCache> models_;
+    std::unique_ptr<kit::PairWorkers> workers_;
     std::vector<std::uint64_t> candidates_; // pair keys of this query, sorted
     std::vector<kit::PairRecord> records_;  // narrow-phase results by pair key, sorted
     std::vector<kit::PairRecord> nextRecords_;
+    // Per candidate: the first of last query's records whose key is not below its own, and
+    // whether it takes that record over; the pairs measured afresh, in candidate order.
+    std::vector<std::size_t> previous_;
+    std::vector<char> reuse_;
+    std::vector<kit::PairJob> jobs_;
     double lastTolerance_ = -1.0; // records_ hold results for this reach
     bool pairReuse_ = true;
     CollisionStats stats_;

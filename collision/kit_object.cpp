@@ -5,31 +5,10 @@
 #include <cstring>
 
 namespace kit {
-namespace {
 
-std::shared_ptr<MeshModel> buildModel(std::span<const MeshPiece> pieces) {
-    auto model = std::make_shared<MeshModel>();
-    model->beginModel();
-    for (const MeshPiece& p : pieces) {
-        std::vector<fcl::Vector3d> points(p.vertexCount);
-        for (int i = 0; i < p.vertexCount; ++i)
-            points[i] = {p.vertices[3 * i], p.vertices[3 * i + 1], p.vertices[3 * i + 2]};
-        std::vector<fcl::Triangle> triangles(p.triangleCount);
-        for (int i = 0; i < p.triangleCount; ++i) {
-            const int* t = p.triangles + 3 * i;
-            triangles[i].set(t[0], t[1], t[2]);
-        }
-        model->addSubModel(points, triangles); // offsets the indices by the earlier pieces
-    }
-    model->endModel();
-    model->computeLocalAABB();
-    return model;
-}
-
-} // namespace
-
-KitObject::KitObject(int id, std::span<const MeshPiece> pieces, bool fixed, double boxEnlargement)
-    : id_(id), fixed_(fixed), model_(buildModel(pieces)), enlargement_(boxEnlargement),
+KitObject::KitObject(int id, std::span<const MeshPiece> pieces, std::shared_ptr<MeshModel> model,
+                     bool fixed, double boxEnlargement)
+    : id_(id), fixed_(fixed), model_(std::move(model)), enlargement_(boxEnlargement),
       object_(model_) {
     int start = 0;
     for (const MeshPiece& p : pieces) {
@@ -91,46 +70,42 @@ int KitObject::pieceOfTriangle(int triangle) const {
     return static_cast<int>(after - pieceStarts_.begin()) - 1;
 }
 
-const std::vector<fcl::Vector3d>& KitObject::worldVertices() {
-    if (worldVerticesVersion_ != version_) {
-        const fcl::Transform3d& tf = object_.getTransform();
-        worldVertices_.resize(model_->num_vertices);
-        for (int i = 0; i < model_->num_vertices; ++i)
-            worldVertices_[i] = tf * model_->vertices[i];
-        worldVerticesVersion_ = version_;
-    }
-    return worldVertices_;
-}
-
-void KitObject::worldTriangle(int triangle, fcl::Vector3d corners[3]) {
-    const std::vector<fcl::Vector3d>& world = worldVertices();
-    const fcl::Triangle& t = model_->tri_indices[triangle];
-    for (int k = 0; k < 3; ++k)
-        corners[k] = world[t[k]];
-}
-
-void KitObject::updateTriangles() {
-    if (trianglesVersion_ == version_)
+void KitObject::place() {
+    if (placedVersion_.load(std::memory_order_acquire) == version_)
         return;
-    const std::vector<fcl::Vector3d>& world = worldVertices();
+    std::lock_guard<std::mutex> lock(placing_);
+    if (placedVersion_.load(std::memory_order_relaxed) == version_)
+        return; // another thread placed it meanwhile
+    const fcl::Transform3d& tf = object_.getTransform();
+    worldVertices_.resize(model_->num_vertices);
+    for (int i = 0; i < model_->num_vertices; ++i)
+        worldVertices_[i] = tf * model_->vertices[i];
     triangleBoxes_.resize(model_->num_tris);
     triangleNormals_.resize(model_->num_tris);
     for (int i = 0; i < model_->num_tris; ++i) {
         const fcl::Triangle& t = model_->tri_indices[i];
-        const fcl::Vector3d &a = world[t[0]], &b = world[t[1]], &c = world[t[2]];
+        const fcl::Vector3d &a = worldVertices_[t[0]], &b = worldVertices_[t[1]],
+                            &c = worldVertices_[t[2]];
         triangleBoxes_[i] = fcl::AABBd(a, b, c);
         triangleNormals_[i] = (b - a).cross(c - a).normalized(); // zero without area
     }
-    trianglesVersion_ = version_;
+    placedVersion_.store(version_, std::memory_order_release);
+}
+
+void KitObject::worldTriangle(int triangle, fcl::Vector3d corners[3]) {
+    place();
+    const fcl::Triangle& t = model_->tri_indices[triangle];
+    for (int k = 0; k < 3; ++k)
+        corners[k] = worldVertices_[t[k]];
 }
 
 const std::vector<fcl::AABBd>& KitObject::triangleBoxes() {
-    updateTriangles();
+    place();
     return triangleBoxes_;
 }
 
 const std::vector<fcl::Vector3d>& KitObject::triangleNormals() {
-    updateTriangles();
+    place();
     return triangleNormals_;
 }
 

@@ -1,21 +1,24 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
 #include <fcl/geometry/bvh/BVH_model.h>
-#include <fcl/math/bv/OBBRSS.h>
+#include <fcl/math/bv/AABB.h>
 #include <fcl/narrowphase/collision_object.h>
 
 #include "collision/collision_scene.h"
 
 namespace kit {
 
-// OBBRSS is the bounding volume whose trees FCL searches for distances between meshes without
-// rebuilding the models on every call.
-using MeshModel = fcl::BVHModel<fcl::OBBRSSd>;
+// A tree of boxes in object coordinates: 64 bytes a node, two nodes a triangle, and quick to
+// build (oriented volumes such as FCL's OBBRSS take four times the memory and most of a big
+// mesh's load time). The kit searches two such trees itself (triangle_pairs.cpp).
+using MeshModel = fcl::BVHModel<fcl::AABBd>;
 
 // FCL's object with a world box we set ourselves: setTransform leaves FCL's box where it was,
 // and FCL's box of a rotated object is that of its bounding sphere, far too loose for a pile.
@@ -30,8 +33,10 @@ class BoxedObject : public fcl::CollisionObjectd {
 // One registered object: its meshes as one FCL model, its transformation and its box.
 class KitObject {
   public:
-    // The pieces must have passed meshFault.
-    KitObject(int id, std::span<const MeshPiece> pieces, bool fixed, double boxEnlargement);
+    // The pieces must have passed meshFault; `model` holds them (ModelCache), and may be
+    // shared with other objects of the same pieces.
+    KitObject(int id, std::span<const MeshPiece> pieces, std::shared_ptr<MeshModel> model,
+              bool fixed, double boxEnlargement);
 
     enum class Move { Same, Moved, NonFinite };
     // Same when the transformation is bit for bit the one already set.
@@ -54,7 +59,8 @@ class KitObject {
     // Corners of a triangle in world coordinates.
     void worldTriangle(int triangle, fcl::Vector3d corners[3]);
     // World boxes and unit normals of the triangles; like the world corners worked out once
-    // per placement.
+    // per placement, by whichever query thread needs them first (placements change only
+    // between queries).
     const std::vector<fcl::AABBd>& triangleBoxes();
     const std::vector<fcl::Vector3d>& triangleNormals();
     fcl::Vector3d toObject(const fcl::Vector3d& world) const;
@@ -62,8 +68,8 @@ class KitObject {
 
   private:
     void updateWorldBox();
-    void updateTriangles();
-    const std::vector<fcl::Vector3d>& worldVertices();
+    // World vertices, triangle boxes and normals of the current placement.
+    void place();
 
     int id_;
     bool fixed_;
@@ -81,10 +87,10 @@ class KitObject {
     double translation_[3] = {0, 0, 0};
     BoxedObject object_;
     std::vector<fcl::Vector3d> worldVertices_;
-    std::uint64_t worldVerticesVersion_ = ~std::uint64_t{0};
     std::vector<fcl::AABBd> triangleBoxes_;
     std::vector<fcl::Vector3d> triangleNormals_;
-    std::uint64_t trianglesVersion_ = ~std::uint64_t{0};
+    std::atomic<std::uint64_t> placedVersion_{~std::uint64_t{0}}; // version the three are of
+    std::mutex placing_;
 };
 
 } // namespace kit

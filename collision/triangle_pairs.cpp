@@ -5,8 +5,6 @@
 #include <limits>
 
 #include <fcl/narrowphase/detail/primitive_shape_algorithm/triangle_distance.h>
-#include <fcl/narrowphase/detail/traversal/collision_node.h>
-#include <fcl/narrowphase/detail/traversal/distance/mesh_distance_traversal_node.h>
 
 namespace kit {
 
@@ -138,36 +136,78 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     }
 }
 
-// FCL's distance traversal of the two trees, its leaves measured in world coordinates and
-// kept in the set; the set's bound is what prunes the traversal.
-class Collector : public fcl::detail::MeshDistanceTraversalNodeOBBRSS<double> {
+// The two objects' trees searched together, the nearer of two box pairs first. A pair of boxes
+// no nearer than the set's bound cannot hold a triangle pair the set keeps, and is left out.
+// The second's boxes are carried into the first's coordinates as the boxes around them, which
+// are no farther than what they hold.
+class TreeSearch {
   public:
-    Collector(KitObject& first, KitObject& second, NearestSet* set)
-        : first_(first), second_(second), set_(set) {}
+    TreeSearch(KitObject& first, KitObject& second, NearestSet* set)
+        : first_(first), second_(second), treeFirst_(first.model()), treeSecond_(second.model()),
+          set_(set) {
+        const fcl::Matrix3d back = first.transform().linear().transpose();
+        rotation_ = back * second.transform().linear();
+        absRotation_ = rotation_.cwiseAbs();
+        translation_ = back * (second.transform().translation() - first.transform().translation());
+    }
 
-    void preprocess() override {}
-    void postprocess() override {}
-    void leafTesting(int b1, int b2) const override {
-        set_->measure(first_, second_, model1->getBV(b1).primitiveId(),
-                      model2->getBV(b2).primitiveId());
-        result->min_distance = set_->bound();
+    void run() {
+        const double d = boxDistance(0, 0);
+        if (d < set_->bound())
+            search(0, 0);
     }
 
   private:
+    double boxDistance(int a, int b) const {
+        const fcl::AABBd& boxA = treeFirst_.getBV(a).bv;
+        const fcl::AABBd& boxB = treeSecond_.getBV(b).bv;
+        const fcl::Vector3d centre = rotation_ * boxB.center() + translation_;
+        const fcl::Vector3d half = absRotation_ * (0.5 * (boxB.max_ - boxB.min_));
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double gap = std::max(
+                {boxA.min_[k] - (centre[k] + half[k]), (centre[k] - half[k]) - boxA.max_[k], 0.0});
+            sum += gap * gap;
+        }
+        return std::sqrt(sum);
+    }
+
+    void search(int a, int b) {
+        const fcl::BVNode<fcl::AABBd>& nodeA = treeFirst_.getBV(a);
+        const fcl::BVNode<fcl::AABBd>& nodeB = treeSecond_.getBV(b);
+        if (nodeA.isLeaf() && nodeB.isLeaf()) {
+            set_->measure(first_, second_, nodeA.primitiveId(), nodeB.primitiveId());
+            return;
+        }
+        // Split the larger box, as FCL's own searches do.
+        const bool splitFirst =
+            nodeB.isLeaf() || (!nodeA.isLeaf() && nodeA.bv.size() > nodeB.bv.size());
+        int pairs[2][2];
+        for (int k = 0; k < 2; ++k) {
+            pairs[k][0] = splitFirst ? nodeA.leftChild() + k : a;
+            pairs[k][1] = splitFirst ? b : nodeB.leftChild() + k;
+        }
+        double d[2] = {boxDistance(pairs[0][0], pairs[0][1]),
+                       boxDistance(pairs[1][0], pairs[1][1])};
+        const int nearer = d[1] < d[0] ? 1 : 0;
+        for (int k : {nearer, 1 - nearer}) {
+            if (d[k] < set_->bound()) // the bound may have shrunk in the nearer one
+                search(pairs[k][0], pairs[k][1]);
+        }
+    }
+
     KitObject& first_;
     KitObject& second_;
+    const MeshModel& treeFirst_;
+    const MeshModel& treeSecond_;
     NearestSet* set_;
+    fcl::Matrix3d rotation_; // second's coordinates -> first's
+    fcl::Matrix3d absRotation_;
+    fcl::Vector3d translation_;
 };
 
 void traverse(KitObject& first, KitObject& second, NearestSet* set) {
-    Collector node(first, second, set);
-    fcl::DistanceRequestd request;
-    fcl::DistanceResultd result;
-    if (!fcl::detail::initialize(node, first.model(), first.transform(), second.model(),
-                                 second.transform(), request, result))
-        return;
-    result.min_distance = set->bound();
-    fcl::detail::distance(&node, nullptr, 2);
+    TreeSearch(first, second, set).run();
 }
 
 } // namespace

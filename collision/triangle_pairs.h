@@ -35,8 +35,8 @@ struct SearchBuffers {
 // The triangle pairs that show how the two objects are nearest, when they come within
 // `reach`; none otherwise. Where faces lie parallel and nearest, those face pairs (within
 // kEven of their distance); else every pair within kEven of the smallest distance. Small
-// meshes are scanned pair by pair with the triangles' boxes; larger ones go through FCL's
-// bounding-volume trees. Both give the same pairs, in the order of the triangles. The result
+// meshes are scanned pair by pair with the triangles' boxes; larger ones go through the
+// objects' box trees. Both give the same pairs, in the order of the triangles. The result
 // lives in the buffers until the next search.
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
                                                   SearchBuffers* buffers);

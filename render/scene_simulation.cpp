@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include "collision/collision_scene.h"
 #include "geometry/display_list.h"
 #include "gl/gl_backend.h"
 #include "sim/swift_contact_model.h"
@@ -15,6 +16,16 @@ SceneSimulation::SceneSimulation() : Simulation(std::make_unique<SwiftContactMod
 
 SceneSimulation::~SceneSimulation() {
     releaseDisplayList(lightList);
+}
+
+void SceneSimulation::setWorkerThreads(int threads) {
+    if (auto* model = dynamic_cast<SwiftContactModel*>(contactModel.get()))
+        model->scene->setThreads(threads);
+}
+
+int SceneSimulation::workerThreads() const {
+    const auto* model = dynamic_cast<const SwiftContactModel*>(contactModel.get());
+    return model ? model->scene->threads() : 1;
 }
 
 bool SceneSimulation::addLight(const Light& light) {

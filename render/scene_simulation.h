@@ -32,6 +32,11 @@ class SceneSimulation : public Simulation {
     void applyForces(RigidBody* body) override;
     // One piece of a body at the state's position (world, m) and rotation (body -> world).
     void drawBody(Geometry* piece, const Mat4* rotation, const BodyState* state) override;
+    // Threads the collision kit measures pairs on (1 to MaxKitThreads); the motion is the
+    // same whatever the number. Until set: defaultKitThreads(), one per core. Without the
+    // kit's contact model there is one.
+    void setWorkerThreads(int threads);
+    int workerThreads() const;
 
     float frameInterval = DefaultFrameInterval; // simulated seconds per displayed frame
     std::array<Light, lightCapacity> lights{};

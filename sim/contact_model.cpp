@@ -4,17 +4,10 @@
 #include <iterator>
 
 int ContactModel::addBody(RigidBody* /*body*/, GeometryList* /*pieces*/, int /*fixed*/) {
-    const int n = tableSize_;
-    friction.ensure(n + 1);
-    restitution.ensure(n + 1);
-    // The new body's row and column; the diagonal is never read.
-    for (int k = 0; k < n; ++k) {
-        friction(n, k) = defaultFriction;
-        friction(k, n) = defaultFriction;
-        restitution(n, k) = defaultRestitution;
-        restitution(k, n) = defaultRestitution;
-    }
-    tableSize_ = n + 1;
+    // The new body's pairs with every earlier one hold the defaults; the diagonal is never read.
+    friction.addBody(defaultFriction);
+    restitution.addBody(defaultRestitution);
+    ++tableSize_;
     forgetAcceptedStates();
     return 0;
 }

@@ -8,21 +8,9 @@
 #include "sim/body_state.h"
 #include "sim/contact.h"
 #include "sim/contact_snapshot.h"
+#include "sim/pair_table.h"
 
 class RigidBody;
-
-// Square table of per-pair coefficients indexed by sceneIndex; capacity grows by 20.
-class PairTable {
-  public:
-    float& operator()(int a, int b) { return values[a * capacity + b]; }
-    float operator()(int a, int b) const { return values[a * capacity + b]; }
-    // Makes room for `size` rows and columns, keeping every entry below the old size.
-    void ensure(int size);
-    int capacity = 0;
-
-  private:
-    std::vector<float> values;
-};
 
 // Counters of the contact machinery, read by status displays and the command-line tool.
 struct ContactStats {
@@ -103,7 +91,6 @@ class ContactModel {
     bool acceptedOverlapsKnown = false;
 
     int tableSize() const { return tableSize_; }
-    int tableCapacity() const { return friction.capacity; }
 
     float tolerance = 0.001f; // m
     // Length of the sub-step whose tentative states the detection sees, s; set by the

@@ -1,21 +1,16 @@
-#include "sim/contact_model.h"
+#include "sim/pair_table.h"
 
 #include <algorithm>
 
-void PairTable::ensure(int size) {
-    if (size <= capacity) {
-        return;
+float PairTable::operator()(int a, int b) const {
+    if (!written_.empty()) {
+        const auto it = written_.find(key(a, b));
+        if (it != written_.end())
+            return it->second;
     }
-    int grown = capacity;
-    while (grown < size) {
-        grown += 20;
-    }
-    // Row i starts at i * capacity, so every kept entry moves to its new row start.
-    std::vector<float> wider(static_cast<size_t>(grown) * grown, 0.0f);
-    for (int a = 0; a < capacity; ++a) {
-        std::copy_n(values.begin() + static_cast<ptrdiff_t>(a) * capacity, capacity,
-                    wider.begin() + static_cast<ptrdiff_t>(a) * grown);
-    }
-    values = std::move(wider);
-    capacity = grown;
+    return added_[std::max(a, b)];
+}
+
+void PairTable::set(int a, int b, float value) {
+    written_[key(a, b)] = value;
 }

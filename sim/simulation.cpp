@@ -36,9 +36,6 @@ void Simulation::addBody(std::unique_ptr<RigidBody> body) {
     if (!body) {
         return;
     }
-    if (entries.size() == entries.capacity()) {
-        entries.reserve(entries.capacity() + 100);
-    }
     BodyEntry entry;
     entry.initialState = *body->current;
     entry.body = std::move(body);

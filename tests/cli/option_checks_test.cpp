@@ -1,4 +1,5 @@
 #include "cli/option_checks.h"
+#include "collision/collision_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,36 @@ TEST(SimulateOptionChecks, NonsenseIsRefused) {
     EXPECT_EQ(checkSimulateOptions(SimulateOptions{"s.scn", "2", "0.01", "-"}, &plan), "");
     EXPECT_EQ(plan.seconds, 2.0f);
     EXPECT_EQ(plan.step, 0.01f);
+}
+
+// Zero threads would measure nothing and a million is a typing slip: both are named.
+TEST(ThreadsOptionCheck, AWholeNumberFromOneToTheLimit) {
+    struct Case {
+        std::optional<std::string> text;
+        int threads; // -1: refused
+    } cases[] = {
+        {{}, 0},
+        {"1", 1},
+        {"+8", 8},
+        {std::to_string(MaxKitThreads), MaxKitThreads},
+        {"0", -1},
+        {"-1", -1},
+        {std::to_string(MaxKitThreads + 1), -1},
+        {"99999999999", -1},
+        {"", -1},
+        {"two", -1},
+        {"2.5", -1},
+    };
+    for (const Case& c : cases) {
+        int threads = 99;
+        const std::string message = parseThreadsOption(c.text, &threads);
+        if (c.threads >= 0) {
+            EXPECT_EQ(message, "") << c.text.value_or("(absent)");
+            EXPECT_EQ(threads, c.threads);
+        } else {
+            EXPECT_EQ(message.rfind("--threads: ", 0), 0u) << c.text.value_or("") << message;
+        }
+    }
 }
 
 } // namespace

@@ -116,6 +116,21 @@ TEST_F(OneBody, WritesTheCsvFileAndReportsOnlyTheSummary) {
     EXPECT_EQ(lines, 1 + 31); // 31 ticks of 33 ms cover a second
 }
 
+// The sample stack of bodies resting on each other: every row of the CSV the same whether the
+// kit measures its pairs on one thread or on several.
+TEST(SimulateThreads, TheMotionDoesNotDependOnThem) {
+    std::string expected;
+    for (const char* threads : {"1", "3", "8"}) {
+        const CliRun run = runCli({"simulate", "data/scenes/stack.scn", "--seconds", "2", "--csv",
+                                   "-", "--threads", threads});
+        ASSERT_EQ(run.status, 0) << threads << run.err;
+        if (expected.empty())
+            expected = run.out;
+        EXPECT_EQ(run.out, expected) << threads;
+    }
+    EXPECT_GT(linesOf(expected).size(), 60u);
+}
+
 TEST_F(OneBody, OutputThatCannotBeWrittenFails) {
     struct Case {
         const char* csv;

@@ -1,4 +1,5 @@
-// Reusing a pair's last result and the broad phase must not change what the query says.
+// Reusing a pair's last result, the broad phase and the number of threads must not change what
+// the query says.
 #include <cstring>
 #include <random>
 #include <vector>
@@ -14,10 +15,13 @@ constexpr double kTolerance = 0.001;
 constexpr int kRows = 5, kColumns = 6;
 
 // A floor and a grid of cubes a little apart, on it and on each other's sides, so that most
-// pairs are near and some overlap now and then.
+// pairs are near and some overlap now and then. Cubes of `cells` x `cells` squares a face
+// have enough triangles to be searched through their trees.
 struct Pile {
-    explicit Pile(bool broadPhase, bool reuse) : scene(broadPhase) {
+    Pile(bool broadPhase, bool reuse, int threads = 1, int cells = 1)
+        : scene(broadPhase), cube(gridBoxMesh(0.5, 0.5, 0.5, cells)) {
         scene.setPairReuse(reuse);
+        scene.setThreads(threads);
         int id = -1;
         EXPECT_TRUE(scene.Add_Object(floor.piece(), &id, true, kTolerance));
         Placement f = placement(0, 0, -0.5);
@@ -27,7 +31,7 @@ struct Pile {
     }
     CollisionScene scene;
     KitMesh floor = boxMesh(10, 10, 0.5);
-    KitMesh cube = boxMesh(0.5, 0.5, 0.5);
+    KitMesh cube;
 };
 
 void expectSame(const KitQuery& a, const KitQuery& b) {
@@ -47,8 +51,12 @@ void expectSame(const KitQuery& a, const KitQuery& b) {
     }
 }
 
-TEST(CollisionSceneResults, SameWithAndWithoutReuseAndBroadPhase) {
-    Pile reference(false, false), reusing(true, true), tree(true, false);
+class CollisionSceneResults : public testing::TestWithParam<int> {};
+
+TEST_P(CollisionSceneResults, SameWithAndWithoutReuseBroadPhaseAndThreads) {
+    const int cells = GetParam();
+    Pile reference(false, false, 1, cells), reusing(true, true, 1, cells),
+        tree(true, false, 1, cells), threaded(true, true, 8, cells);
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> u(-1.0, 1.0), chance(0.0, 1.0);
     std::vector<Placement> placements(kRows * kColumns);
@@ -68,7 +76,7 @@ TEST(CollisionSceneResults, SameWithAndWithoutReuseAndBroadPhase) {
             double z = chance(rng) < 0.005 ? 0.4995 : 0.5004 + 3e-4 * u(rng);
             double ax = u(rng), ay = u(rng), az = u(rng);
             placements[i] = placement(x, y, z, ax, ay, az, 1e-4 * u(rng));
-            for (Pile* pile : {&reference, &reusing, &tree})
+            for (Pile* pile : {&reference, &reusing, &tree, &threaded})
                 pile->scene.Set_Transformation(i + 1, placements[i].rotation,
                                                placements[i].translation);
         }
@@ -78,14 +86,32 @@ TEST(CollisionSceneResults, SameWithAndWithoutReuseAndBroadPhase) {
         SCOPED_TRACE(q);
         expectSame(runQuery(reusing.scene, tolerance), expected);
         expectSame(runQuery(tree.scene, tolerance), expected);
+        expectSame(runQuery(threaded.scene, tolerance), expected);
         overlaps += expected.overlapping;
     }
     EXPECT_GT(overlaps, 0);
     EXPECT_LT(overlaps, queries / 2);
     EXPECT_GT(reusing.scene.stats().reusedResults, reusing.scene.stats().narrowPhaseRuns);
     EXPECT_EQ(tree.scene.stats().reusedResults, 0);
+    // Threads keep the very records one thread keeps, so they reuse the same ones later.
+    EXPECT_EQ(threaded.scene.stats().reusedResults, reusing.scene.stats().reusedResults);
+    EXPECT_EQ(threaded.scene.stats().narrowPhaseRuns, reusing.scene.stats().narrowPhaseRuns);
     // The tree looks only at neighbours: far fewer pairs than all of them.
     EXPECT_LT(tree.scene.stats().candidatePairs * 3, reference.scene.stats().candidatePairs);
+}
+
+// One square a face: the triangles are scanned pair by pair; two: through the trees.
+INSTANTIATE_TEST_SUITE_P(Meshes, CollisionSceneResults, testing::Values(1, 2));
+
+TEST(CollisionSceneThreads, ClampedToWhatTheMachineCanUse) {
+    CollisionScene scene;
+    EXPECT_EQ(scene.threads(), defaultKitThreads());
+    EXPECT_GE(defaultKitThreads(), 1);
+    for (auto [asked, kept] :
+         {std::pair{0, 1}, {-3, 1}, {3, 3}, {MaxKitThreads + 1, MaxKitThreads}}) {
+        scene.setThreads(asked);
+        EXPECT_EQ(scene.threads(), kept) << asked;
+    }
 }
 
 } // namespace

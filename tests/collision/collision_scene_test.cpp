@@ -1,6 +1,7 @@
 #include "collision/collision_scene.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -100,6 +101,39 @@ TEST(CollisionSceneRegistration, IdentifiersFollowRegistrationOrder) {
     EXPECT_EQ(ids[0], 0);
     EXPECT_EQ(ids[1], 1);
     EXPECT_EQ(ids[2], 2);
+}
+
+// Only meshes equal bit for bit, in the same pieces, share a tree: anything else would
+// answer for a mesh that was not registered.
+TEST(CollisionSceneRegistration, OnlyIdenticalMeshesShareATree) {
+    CollisionScene scene;
+    KitMesh cube = boxMesh(0.5, 0.5, 0.5), copy = cube, nudged = cube, turned = cube;
+    nudged.vertices[4] = std::nextafter(nudged.vertices[4], 1.0);
+    std::swap(turned.triangles[0], turned.triangles[1]);
+    MeshPiece two[] = {cube.piece(), cube.piece()};
+    double enlargements[] = {kTolerance, kTolerance};
+    struct Step {
+        const char* what;
+        std::function<bool(int*)> add;
+        std::int64_t shared; // after it
+    } steps[] = {
+        {"first cube", [&](int* id) { return scene.Add_Object(cube.piece(), id, false, 0); }, 0},
+        {"copy", [&](int* id) { return scene.Add_Object(copy.piece(), id, true, 0.5); }, 1},
+        {"one ulp off", [&](int* id) { return scene.Add_Object(nudged.piece(), id, false, 0); }, 1},
+        {"corners in another order",
+         [&](int* id) { return scene.Add_Object(turned.piece(), id, false, 0); }, 1},
+        {"as two pieces",
+         [&](int* id) { return scene.Add_Pieced_Object(two, id, false, enlargements); }, 1},
+        {"the two pieces again",
+         [&](int* id) { return scene.Add_Pieced_Object(two, id, false, enlargements); }, 2},
+        {"the cube again", [&](int* id) { return scene.Add_Object(cube.piece(), id, false, 0); },
+         3},
+    };
+    for (const Step& s : steps) {
+        int id = -1;
+        ASSERT_TRUE(s.add(&id)) << s.what;
+        EXPECT_EQ(scene.stats().sharedModels, s.shared) << s.what;
+    }
 }
 
 // ---- Pairs, normals and points ---------------------------------------------------------------

@@ -6,12 +6,10 @@ namespace {
 
 TEST(ContactModelTables, GrowthKeepsEveryEntry) {
     ContactModel model;
-    EXPECT_EQ(model.tableCapacity(), 0);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(model.addBody(nullptr, nullptr, 0), 0);
     }
     EXPECT_EQ(model.tableSize(), 20);
-    EXPECT_EQ(model.tableCapacity(), 20);
     for (int a = 0; a < 20; ++a) {
         for (int b = 0; b < 20; ++b) {
             if (a != b) {
@@ -27,8 +25,8 @@ TEST(ContactModelTables, GrowthKeepsEveryEntry) {
 
     model.addBody(nullptr, nullptr, 1);
     EXPECT_EQ(model.tableSize(), 21);
-    EXPECT_EQ(model.tableCapacity(), 40);
-    EXPECT_EQ(model.restitution.capacity, 40);
+    EXPECT_EQ(model.friction.size(), 21);
+    EXPECT_EQ(model.restitution.size(), 21);
     for (int a = 0; a < 20; ++a) {
         for (int b = 0; b < 20; ++b) {
             EXPECT_EQ(model.friction(a, b), a * 100.0f + b);
@@ -41,17 +39,23 @@ TEST(ContactModelTables, GrowthKeepsEveryEntry) {
     }
 }
 
-TEST(ContactModelTables, EnsureGrowsInStepsOfTwenty) {
+// An entry holds the default of the later of its bodies until written; the two entries of a
+// pair are written apart.
+TEST(ContactModelTables, EntriesStartAtTheLaterBodysDefault) {
     PairTable t;
-    t.ensure(1);
-    EXPECT_EQ(t.capacity, 20);
-    t(19, 19) = 3;
-    t.ensure(20);
-    EXPECT_EQ(t.capacity, 20);
-    t.ensure(45);
-    EXPECT_EQ(t.capacity, 60);
-    EXPECT_EQ(t(19, 19), 3.0f);
-    EXPECT_EQ(t(59, 59), 0.0f);
+    for (float value : {1.0f, 2.0f, 3.0f})
+        t.addBody(value);
+    EXPECT_EQ(t(0, 1), 2.0f);
+    EXPECT_EQ(t(2, 0), 3.0f);
+    t(2, 1) = 7.0f;
+    const PairTable& view = t;
+    EXPECT_EQ(view(2, 1), 7.0f);
+    EXPECT_EQ(view(1, 2), 3.0f);
+    const float read = t(0, 2);
+    EXPECT_EQ(read, 3.0f);
+    t.addBody(4.0f);
+    EXPECT_EQ(t(3, 2), 4.0f);
+    EXPECT_EQ(t(2, 1), 7.0f);
 }
 
 TEST(ContactModelBase, FindsNothing) {

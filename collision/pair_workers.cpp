@@ -1,0 +1,73 @@
+#include "collision/pair_workers.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
+
+#include "collision/triangle_pairs.h"
+
+namespace kit {
+
+struct PairWorkers::Pool {
+    explicit Pool(int threads) : arena(threads) {}
+    tbb::task_arena arena;
+    tbb::enumerable_thread_specific<SearchBuffers> buffers;
+};
+
+namespace {
+
+std::size_t firstOverlap(std::span<const PairJob> jobs) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].result.status == PairStatus::Overlapping)
+            return i;
+    }
+    return jobs.size();
+}
+
+} // namespace
+
+PairWorkers::PairWorkers(int threads)
+    : threads_(std::max(threads, 1)), pool_(std::make_unique<Pool>(threads_)) {}
+
+PairWorkers::~PairWorkers() = default;
+
+std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance) {
+    // A cube pair takes about a microsecond: a handful is done before a worker wakes.
+    constexpr std::size_t Grain = 4;
+    if (threads_ == 1 || jobs.size() < 2 * Grain) {
+        SearchBuffers& buffers = pool_->buffers.local();
+        for (PairJob& job : jobs)
+            job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
+        return firstOverlap(jobs);
+    }
+    // Every thread takes the next few pairs until none are left, so that a thread the system
+    // puts aside holds up only the few it took, not half of the list as a stolen range would.
+    // Pairs after an overlap are measured too: the caller parts overlaps it already had.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        SearchBuffers& buffers = pool_->buffers.local();
+        for (;;) {
+            const std::size_t begin = next.fetch_add(Grain);
+            const std::size_t end = std::min(begin + Grain, jobs.size());
+            if (begin >= end)
+                return;
+            for (std::size_t i = begin; i < end; ++i)
+                jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
+        }
+    };
+    pool_->arena.execute([&] {
+        tbb::task_group helpers;
+        const std::size_t batches = (jobs.size() + Grain - 1) / Grain;
+        const int wanted = static_cast<int>(std::min<std::size_t>(threads_, batches));
+        for (int t = 1; t < wanted; ++t)
+            helpers.run(work);
+        work();
+        helpers.wait(); // helpers that start late find nothing left
+    });
+    return firstOverlap(jobs);
+}
+
+} // namespace kit
