@@ -137,7 +137,7 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
 
     // Walk the candidates and last query's records side by side, both sorted by key: which
     // pairs keep their record and which are measured afresh.
-    const std::size_t n = candidates_.size();
+    std::size_t n = candidates_.size();
     previous_.resize(n);
     reuse_.resize(n);
     jobs_.clear();
@@ -152,19 +152,24 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         reuse_[c] = pairReuse_ && old < records_.size() && records_[old].key == key &&
                     records_[old].versionFirst == first.version() &&
                     records_[old].versionSecond == second.version();
-        if (!reuse_[c])
+        if (!reuse_[c]) {
             jobs_.push_back({&first, &second, {}});
+        } else if (records_[old].result.status == PairStatus::Overlapping && !everyPair_) {
+            n = c + 1; // the answer is known: nothing after it is needed
+            break;
+        }
     }
     const auto measuring = std::chrono::steady_clock::now();
-    workers_->measure(jobs_, tolerance);
+    workers_->measure(jobs_, tolerance, everyPair_);
     stats_.narrowPhaseSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
 
-    // The answers in candidate order.
+    // The answers in candidate order, as far as the first overlap unless every pair is asked
+    // for.
     nextRecords_.clear();
     bool overlapping = false;
     std::size_t job = 0;
-    for (std::size_t c = 0; c < n; ++c) {
+    for (std::size_t c = 0; c < n && (everyPair_ || !overlapping); ++c) {
         const std::uint64_t key = candidates_[c];
         if (reuse_[c]) {
             nextRecords_.push_back(records_[previous_[c]]);
@@ -175,20 +180,29 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
                 {key, measured.first->version(), measured.second->version(), measured.result});
             ++stats_.narrowPhaseRuns;
         }
-        // Every pair is measured even once one overlaps: the caller may part overlaps it
-        // already had, and needs the other pairs for that.
-        overlapping = overlapping || nextRecords_.back().result.status == PairStatus::Overlapping;
+        if (nextRecords_.back().result.status != PairStatus::Overlapping)
+            continue;
+        overlapping = true;
+        if (!everyPair_) {
+            // The caller halves the step on this overlap, so the other pairs do not matter
+            // now; their older records stay valid for later queries.
+            for (std::size_t i = previous_[c]; i < records_.size(); ++i) {
+                if (records_[i].key > key)
+                    nextRecords_.push_back(records_[i]);
+            }
+        }
     }
     records_.swap(nextRecords_);
-    publish(pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
+    publish(overlapping && !everyPair_, pairCount, pairIds, distances, nearestPoints, normals,
+            pieceIds);
     stats_.querySeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return overlapping;
 }
 
-void CollisionScene::publish(int* pairCount, const int** pairIds, const double** distances,
-                             const double** nearestPoints, const double** normals,
-                             const int** pieceIds) {
+void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
+                             const double** distances, const double** nearestPoints,
+                             const double** normals, const int** pieceIds) {
     pairIds_.clear();
     distances_.clear();
     nearestPoints_.clear();
@@ -207,8 +221,10 @@ void CollisionScene::publish(int* pairCount, const int** pairIds, const double**
             overlapPoints_.insert(overlapPoints_.end(), r.pointFirst, r.pointFirst + 3);
             overlapPoints_.insert(overlapPoints_.end(), r.pointSecond, r.pointSecond + 3);
             overlapNormals_.insert(overlapNormals_.end(), r.normal, r.normal + 3);
+            if (cutShort)
+                break; // the records after it are older ones
         }
-        if (r.status != PairStatus::Near)
+        if (r.status != PairStatus::Near || cutShort)
             continue;
         pairIds_.push_back(kit::firstOf(record.key));
         pairIds_.push_back(kit::secondOf(record.key));

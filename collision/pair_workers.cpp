@@ -17,45 +17,50 @@ struct PairWorkers::Pool {
     tbb::enumerable_thread_specific<SearchBuffers> buffers;
 };
 
-namespace {
-
-std::size_t firstOverlap(std::span<const PairJob> jobs) {
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        if (jobs[i].result.status == PairStatus::Overlapping)
-            return i;
-    }
-    return jobs.size();
-}
-
-} // namespace
-
 PairWorkers::PairWorkers(int threads)
     : threads_(std::max(threads, 1)), pool_(std::make_unique<Pool>(threads_)) {}
 
 PairWorkers::~PairWorkers() = default;
 
-std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance) {
+std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance, bool everyJob) {
     // A cube pair takes about a microsecond: a handful is done before a worker wakes.
     constexpr std::size_t Grain = 4;
     if (threads_ == 1 || jobs.size() < 2 * Grain) {
         SearchBuffers& buffers = pool_->buffers.local();
-        for (PairJob& job : jobs)
-            job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
-        return firstOverlap(jobs);
+        std::size_t first = jobs.size();
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
+            if (jobs[i].result.status == PairStatus::Overlapping && first == jobs.size())
+                first = i;
+            if (first < jobs.size() && !everyJob)
+                break;
+        }
+        return first;
     }
     // Every thread takes the next few pairs until none are left, so that a thread the system
     // puts aside holds up only the few it took, not half of the list as a stolen range would.
-    // Pairs after an overlap are measured too: the caller parts overlaps it already had.
+    // Pairs after a known overlap are not needed unless asked for: the caller stops at the
+    // first one.
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstOverlap{jobs.size()};
     auto work = [&] {
         SearchBuffers& buffers = pool_->buffers.local();
         for (;;) {
             const std::size_t begin = next.fetch_add(Grain);
             const std::size_t end = std::min(begin + Grain, jobs.size());
-            if (begin >= end)
+            if (begin >= end || (!everyJob && begin > firstOverlap.load(std::memory_order_relaxed)))
                 return;
-            for (std::size_t i = begin; i < end; ++i)
-                jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
+            for (std::size_t i = begin; i < end; ++i) {
+                PairJob& job = jobs[i];
+                job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
+                if (job.result.status != PairStatus::Overlapping)
+                    continue;
+                std::size_t seen = firstOverlap.load();
+                while (i < seen && !firstOverlap.compare_exchange_weak(seen, i)) {
+                }
+                if (!everyJob)
+                    return; // everything after this one may go unmeasured
+            }
         }
     };
     pool_->arena.execute([&] {
@@ -67,7 +72,7 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance) {
         work();
         helpers.wait(); // helpers that start late find nothing left
     });
-    return firstOverlap(jobs);
+    return firstOverlap.load();
 }
 
 } // namespace kit

@@ -29,9 +29,10 @@ class PairWorkers {
 
     int threads() const { return threads_; }
 
-    // Measures every job, looking no farther than `tolerance`, and returns the index of the
-    // first job whose pair overlaps (jobs.size() when none does).
-    std::size_t measure(std::span<PairJob> jobs, double tolerance);
+    // Measures the jobs, looking no farther than `tolerance`, and returns the index of the
+    // first job whose pair overlaps (jobs.size() when none does). Every job before that one
+    // is measured; jobs after it may be left unmeasured unless `everyJob`.
+    std::size_t measure(std::span<PairJob> jobs, double tolerance, bool everyJob = false);
 
   private:
     struct Pool;

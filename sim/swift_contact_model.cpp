@@ -109,6 +109,7 @@ void SwiftContactModel::findAcceptedOverlaps() {
     int count = 0;
     const int* ids = nullptr;
     acceptedOverlaps.clear();
+    scene->setEveryPair(true);
     if (scene->Query_Contact_Determination(reach(), nullptr, nullptr, nullptr, nullptr, nullptr)) {
         scene->Overlapping_Pairs(&count, &ids, nullptr, nullptr, nullptr);
         for (int i = 0; i < count; ++i)
@@ -146,6 +147,9 @@ int SwiftContactModel::detectContacts() {
     const double* normals = nullptr;
     const double* distances = nullptr;
     ++detections;
+    // Halving needs only the first overlap; parting the known ones needs them all, and the
+    // other pairs.
+    scene->setEveryPair(!acceptedOverlaps.empty());
     const bool overlap =
         scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals);
     int overlaps = 0;

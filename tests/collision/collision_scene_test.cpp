@@ -290,13 +290,18 @@ void PrintTo(const OverlapCase& c, std::ostream* os) {
 class Overlapping : public KitScene, public testing::WithParamInterface<OverlapCase> {};
 
 // The overlapping pair comes with what parts it: the normal, the depth along it and a point
-// inside both objects; pairs that do not overlap are reported as ever.
+// inside both objects. Asked for every pair, the query reports the pairs that do not overlap
+// as ever; otherwise it stops at the overlap and reports none.
 TEST_P(Overlapping, IsReportedWithNormalDepthAndPointBesideTheNearPairs) {
     const OverlapCase& c = GetParam();
     addCube(placement(0, 0, 0.5), true);
     addCube(c.upper);
     addCube(placement(-1.0005, 0, 0.3)); // beside the fixed cube, within the tolerance
     KitQuery q = runQuery(scene, kTolerance);
+    EXPECT_TRUE(q.overlapping);
+    EXPECT_TRUE(q.pairs.empty());
+    scene.setEveryPair(true);
+    q = runQuery(scene, kTolerance);
     EXPECT_TRUE(q.overlapping);
     ASSERT_EQ(q.pairs.size(), 1u);
     EXPECT_EQ(q.pairs[0].second, 2);
