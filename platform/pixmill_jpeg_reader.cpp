@@ -1,6 +1,7 @@
 #include "platform/pixmill_jpeg_reader.h"
 
-#include <cerrno>
+#include "scene/regular_file.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -90,11 +91,9 @@ bool decode(JpegReadState& s, PixelImage& image, std::string& reason) {
 
 bool readJpeg(const std::string& path, PixelImage& image, std::string& reason) {
     JpegReadState state;
-    state.file = std::fopen(path.c_str(), "rb");
-    if (!state.file) {
-        reason = std::string("cannot open: ") + std::strerror(errno);
+    state.file = openRegularFile(path, reason);
+    if (!state.file)
         return false;
-    }
     state.info.err = jpeg_std_error(&state.errors.base);
     state.errors.base.error_exit = onError;
     state.errors.base.emit_message = onMessage;

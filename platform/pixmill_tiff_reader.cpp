@@ -1,11 +1,13 @@
 #include "platform/pixmill_tiff_reader.h"
 
 #include "platform/pixmill_tiff_rows.h"
+#include "scene/regular_file.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -186,14 +188,19 @@ bool readTiff(const std::string& path, PixelImage& image, std::string& reason) {
     TIFFOpenOptionsSetErrorHandlerExtR(options, keepError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxImageBytes);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpenExt(path.c_str(), "r", options));
+    std::unique_ptr<TIFF, TiffCloser> tif;
+    int fd = openRegularFileDescriptor(path, reason);
+    if (fd >= 0) {
+        // Once open, the TIFF closes the descriptor with itself.
+        tif.reset(TIFFFdOpenExt(fd, path.c_str(), "r", options));
+        if (!tif) {
+            ::close(fd);
+            reason = "not a readable TIFF file";
+        }
+    }
     TIFFOpenOptionsFree(options);
 
-    bool ok = false;
-    if (!tif)
-        reason = "not a readable TIFF file";
-    else
-        ok = decodeTiff(tif.get(), image, reason);
+    bool ok = tif && decodeTiff(tif.get(), image, reason);
     tif.reset();
     if (!ok && !messages.empty())
         reason += " (" + messages + ")";

@@ -67,7 +67,8 @@ class ScanState {
     StringPool strings_;
     int line_ = 1;
     int tokenLine_ = 1;
-    std::string stray_;
+    std::string stray_;          // the start of the current run of stray characters
+    long long strayLeftOut_ = 0; // characters of the run beyond its start
     int strayLine_ = 0;
     int strayWarnings_ = 0;
     bool ended_ = false;

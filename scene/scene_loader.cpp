@@ -1,12 +1,11 @@
 #include "scene/scene_loader.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "platform/pixmill.h"
 #include "scene/find_file.h"
+#include "scene/regular_file.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_parser.h"
 
@@ -36,9 +35,10 @@ std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics&
         diagnostics.error(path, 0, "no such scene file");
         return nullptr;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(found->c_str(), "r"));
+    std::string reason;
+    std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(*found, reason));
     if (!file) {
-        diagnostics.error(*found, 0, std::string("cannot open: ") + std::strerror(errno));
+        diagnostics.error(*found, 0, reason);
         return nullptr;
     }
     const int errorsBefore = diagnostics.errorCount();

@@ -172,6 +172,49 @@ TEST(SceneScanner, TokensAcrossBufferBoundariesAreWhole) {
     }
 }
 
+TEST(SceneScanner, LongLinesScanWholeAndKeepTheLineCount) {
+    // Each line is longer than any buffer the scanner starts with; what follows it must still
+    // be found, on the right line.
+    const std::string run(3'000'000, 'x');
+    struct LongLine {
+        const char* what;
+        std::string line;
+        Tokens tokens;
+    };
+    const LongLine cases[] = {
+        {"comment", "# " + run, {}},
+        {"comment with quotes", "#\"" + run + "\"", {}},
+        {"blanks", std::string(3'000'000, ' ') + "\t mass", {"mass"}},
+        {"string", "\"" + run + "\"", {"s:" + run}},
+        {"unclosed quote", "\"" + std::string(1'000'000, ' ') + "mass", {"mass"}},
+    };
+    for (const LongLine& c : cases) {
+        Diagnostics diagnostics(nullptr);
+        Tokens want = c.tokens;
+        want.push_back("fixed");
+        EXPECT_EQ(scan(c.line + "\n\nfixed", diagnostics), want) << c.what;
+        SceneScanner scanner(SyntaxInput::memory(c.line + "\nfixed"), "test.scn", diagnostics);
+        SceneValue value{};
+        while (int code = nextSceneToken(scanner, value))
+            if (code == SceneFixed)
+                break;
+        EXPECT_EQ(scanner.state().tokenLine(), 2) << c.what;
+    }
+}
+
+TEST(SceneScanner, ALongRunOfIgnoredTextIsShownByItsStart) {
+    Diagnostics diagnostics(nullptr);
+    scan(std::string(1'000'000, '\0') + "\nz", diagnostics);
+    ASSERT_EQ(diagnostics.entries().size(), 2u);
+    std::string start;
+    for (int i = 0; i < 80; ++i)
+        start += "\\x00";
+    EXPECT_EQ(diagnostics.entries()[0].message,
+              "ignored text \"" + start + "\" and 999920 more bytes");
+    EXPECT_EQ(diagnostics.entries()[1].message, "ignored text \"z\"");
+    EXPECT_EQ(diagnostics.entries()[1].line, 2);
+}
+
 TEST(SceneScanner, TokenTextAndLineFollowTheScan) {
     Diagnostics quiet(nullptr);
     SceneScanner scanner(SyntaxInput::memory("mass\n\n  \"a b\" # c\n"), "test.scn", quiet);
