@@ -6,6 +6,7 @@
 #include "platform/pixmill_png_writer.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -202,7 +203,13 @@ int pixmillBegin(int handle, int) {
         image->begun = beginWriting(*image) == 1;
     } else {
         std::string reason;
-        image->begun = readImage(image->path, image->format, image->pixels, reason);
+        try {
+            image->begun = readImage(image->path, image->format, image->pixels, reason);
+        } catch (const std::bad_alloc&) {
+            // Every buffer is held to the size caps, but the memory may be gone all the same.
+            image->pixels.pixels = {};
+            reason = "out of memory";
+        }
         if (!image->begun)
             pixmillReport(image->path, reason);
     }

@@ -3,6 +3,7 @@
 #include "platform/pixmill_tiff_rows.h"
 #include "scene/regular_file.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -112,11 +113,8 @@ bool readThroughRgba(TIFF* tif, const TiffLayout& layout, PixelImage& image, std
         reason = std::string("unsupported TIFF layout: ") + refusal;
         return false;
     }
-    if (static_cast<long long>(layout.width) * layout.height * 4 > kMaxImageBytes) {
-        reason = "image too large (" + std::to_string(layout.width) + " x " +
-                 std::to_string(layout.height) + " pixels)";
+    if (!fitsImageCaps(layout.width, layout.height, 4, "image", reason))
         return false;
-    }
     uint16_t extraCount = 0;
     uint16_t* extraTypes = nullptr;
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
@@ -145,6 +143,25 @@ bool readThroughRgba(TIFF* tif, const TiffLayout& layout, PixelImage& image, std
     return true;
 }
 
+// libtiff and the row reader size their buffers by the tile or strip the header declares,
+// which need not have anything to do with the image's own size.
+bool blocksFit(TIFF* tif, const TiffLayout& layout, std::string& reason) {
+    long long pixelBytes = (static_cast<long long>(layout.samples) * layout.bits + 7) / 8;
+    if (TIFFIsTiled(tif)) {
+        uint32_t tileWidth = 0, tileHeight = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+        // A band of tiles across the image is held while it is taken apart.
+        return fitsImageCaps(tileWidth, tileHeight, pixelBytes, "TIFF tile", reason) &&
+               fitsImageCaps(layout.width, std::min(tileHeight, layout.height), pixelBytes,
+                             "TIFF band of tiles", reason);
+    }
+    uint32_t rowsPerStrip = layout.height;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    return fitsImageCaps(layout.width, std::min(rowsPerStrip, layout.height), pixelBytes,
+                         "TIFF strip", reason);
+}
+
 bool decodeTiff(TIFF* tif, PixelImage& image, std::string& reason) {
     TiffLayout layout;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &layout.width) ||
@@ -158,6 +175,9 @@ bool decodeTiff(TIFF* tif, PixelImage& image, std::string& reason) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &layout.planar);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout.photometric))
         layout.photometric = layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    if (!fitsImageCaps(layout.width, layout.height, 1, "image", reason) ||
+        !blocksFit(tif, layout, reason))
+        return false;
 
     if (layout.format == SAMPLEFORMAT_IEEEFP) {
         if (layout.bits != 32 || !layout.direct()) {
