@@ -1,0 +1,64 @@
+// Fuzz entry point of the image readers: the input, written to a file, is read through pixmill
+// the way texture loading reads it. A file that opens and begins must describe an image within
+// the caps whose pixels can all be read; every other file must fail with a diagnostic only.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/pixmill.h"
+#include "platform/pixmill_image.h"
+
+namespace {
+
+const std::string& scratchFile() {
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("kestrel_fuzz_image." + std::to_string(getpid())))
+                                        .string();
+    return path;
+}
+
+void readOnce(const std::string& path) {
+    int image = pixmillOpen(path.c_str(), 0);
+    if (image == 0)
+        return;
+    if (pixmillBegin(image, 0) == 1) {
+        int width = 0, height = 0, samples = 0, type = -1;
+        if (!pixmillGetParameter(image, "width", &width) ||
+            !pixmillGetParameter(image, "height", &height) ||
+            !pixmillGetParameter(image, "numSamples", &samples) ||
+            !pixmillGetParameter(image, "sampleType", &type))
+            __builtin_trap();
+        const long long sampleBytes = type == 1 ? 4 : 1;
+        if (width < 1 || height < 1 || samples < 1 || samples > 4 || (type != 0 && type != 1) ||
+            1LL * width * height > kMaxImagePixels ||
+            1LL * width * height * samples * sampleBytes > kMaxImageBytes)
+            __builtin_trap();
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * samples *
+                                          sampleBytes);
+        if (!pixmillRead(image, 0, 0, width, height, pixels.data()))
+            __builtin_trap();
+        pixmillEnd(image);
+    }
+    pixmillClose(image);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string& path = scratchFile();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    pixmillInit();
+    readOnce(path);
+    pixmillShutdown();
+    std::remove(path.c_str());
+    return 0;
+}
