@@ -72,8 +72,6 @@ void GeometryBuilder::vertexBlock(float count) {
 void GeometryBuilder::vertex(float x, float y, float z) {
     if (!roomForElement())
         return;
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-        error(line(), "vertex coordinate out of range");
     vertices_.push_back(Vec3{x, y, z});
 }
 

@@ -68,7 +68,8 @@ void ScanState::parserError(std::string_view bisonMessage, std::string_view toke
     std::string text(tokenText.substr(0, maxTokenText));
     if (tokenText.size() > maxTokenText)
         text += "...";
-    const char* message =
-        bisonMessage == "memory exhausted" ? "parser stack overflow" : "parse error";
+    const char* message = bisonMessage == "memory exhausted" ? "parser stack overflow"
+                          : numberOutOfRange_                ? "number out of range"
+                                                             : "parse error";
     diagnostics_.error(fileName_, tokenLine_, message, std::move(text));
 }

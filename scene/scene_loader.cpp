@@ -30,6 +30,10 @@ struct ImageLibrarySession {
 } // namespace
 
 std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics& diagnostics) {
+    if (path.empty()) {
+        diagnostics.error("", 0, "no scene file named (the name is empty)");
+        return nullptr;
+    }
     const std::optional<std::string> found = findFile(path, nullptr, nullptr);
     if (!found) {
         diagnostics.error(path, 0, "no such scene file");

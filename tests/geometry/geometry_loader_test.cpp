@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "have"}},
         Rejection{"CoordinateOutOfRange",
                   "1 vertices (0 1e39 0)\n",
-                  {"bad.geo:1: vertex coordinate out of range"}},
+                  {"bad.geo:1: number out of range near \"1e39\""}},
         Rejection{
             "SyntaxError", "3 vertices (0 0 0)\n(1 0)\n", {"bad.geo:2: parse error near \")\""}}),
     [](const auto& info) { return std::string(info.param.name); });
