@@ -3,6 +3,7 @@
 #include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/headless.h"
+#include "cli/scene_warnings.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ int runCheck(const CheckOptions& options) {
     // The findings are what this command is asked for: they go to the standard output.
     Diagnostics diagnostics(stdout);
     loaded.scene = loadHeadlessScene(loaded.context.get(), options.scene, diagnostics);
+    if (loaded.scene != nullptr) {
+        warnAboutScene(*loaded.scene, options.scene, diagnostics);
+    }
     // An empty name still gets a verdict that says which scene it is about.
     const std::string name = options.scene.empty() ? "\"\"" : options.scene;
     const std::string verdict =

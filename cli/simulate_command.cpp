@@ -12,6 +12,7 @@
 #include "cli/headless.h"
 #include "cli/option_checks.h"
 #include "cli/run_summary.h"
+#include "cli/scene_warnings.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ int runSimulate(const SimulateOptions& options) {
         return failure(Command, options.scene + ": the scene does not load");
     }
     SceneSimulation& scene = *loaded.scene;
+    warnAboutScene(scene, options.scene, diagnostics);
     float step = plan.step;
     if (!options.step) {
         // As a timer tick: the frame interval truncated to whole milliseconds.
@@ -96,8 +98,8 @@ int runSimulate(const SimulateOptions& options) {
     }
 
     const long long frames = framesToCover(plan.seconds, step);
-    if (std::string message =
-            checkSubSteps(frames, step, scene.maxStep, options.step ? "--step" : "the timer tick");
+    if (std::string message = checkSubSteps(frames, step, scene.maxStep, scene.bodyCount(),
+                                            options.step ? "--step" : "the timer tick");
         !message.empty()) {
         return usageError(Command, message);
     }
