@@ -10,7 +10,8 @@ bool fitsImageCaps(long long width, long long height, long long pixelBytes, cons
     if (!fits)
         reason = std::string(what) + " too large (" + std::to_string(width) + " x " +
                  std::to_string(height) + " pixels of " + std::to_string(pixelBytes) +
-                 " bytes; at most " + std::to_string(kMaxImagePixels) + " pixels and " +
+                 (pixelBytes == 1 ? " byte" : " bytes") + "; at most " +
+                 std::to_string(kMaxImagePixels) + " pixels and " +
                  std::to_string(kMaxImageBytes >> 20) + " MB)";
     return fits;
 }
