@@ -14,9 +14,9 @@
 #include "app/main_dlg.h"
 #include "app/ogl_info.h"
 #include "app/save_frames_dlg.h"
-#include "app/sim_timer.h"
 #include "render/gl_context.h"
 #include "render/scene_simulation.h"
+#include "sim/sim_timer.h"
 
 QAction* CMainDlg::addCommand(QMenu* menu, const char* text, int command,
                               void (CMainDlg::*handler)()) {

@@ -1,7 +1,7 @@
 #include "app/scene_source.h"
 
-#include "scene/diagnostics.h"
 #include "scene/scene_loader.h"
+#include "syntax/diagnostics.h"
 
 SceneLoad loadSceneFile(const std::string& path) {
     Diagnostics diagnostics; // also echoed to the standard error stream as they come

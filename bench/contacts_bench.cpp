@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "bench/cube_pile.h"
-#include "platform/collision_scene.h"
+#include "collision/collision_scene.h"
 #include "sim/swift_contact_model.h"
 
 namespace {

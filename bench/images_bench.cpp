@@ -3,7 +3,7 @@
 // memory copy, and a plain file write), so the encoding overhead reads off as a ratio of the
 // frames/s counters. File benchmarks count wall-clock time, since the writes wait on the disk.
 
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "geometry/display_list.h"
 #include "geometry/geometry.h"
-#include "render/display_list.h"
 #include "render/draw_frame.h"
 #include "render/gl_context.h"
 #include "render/scene_simulation.h"

@@ -15,7 +15,7 @@ add_library(kestrel_cli_support STATIC
 target_include_directories(kestrel_cli_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_cli_support
   PUBLIC kestrel_sim kestrel_math kestrel_frame_export nlohmann_json::nlohmann_json
-  PRIVATE kestrel_scene_syntax kestrel_app_logic)
+  PRIVATE kestrel_syntax)
 
 # kestrel_cli: the commands, on the scene loader, the headless OpenGL context and the frame
 # export shared with the window; kestrel-cli: the program.
@@ -32,8 +32,8 @@ target_include_directories(kestrel_cli PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kestrel_cli PRIVATE KESTREL_VERSION="${PROJECT_VERSION}")
 target_link_libraries(kestrel_cli
   PUBLIC kestrel_cli_support
-  PRIVATE kestrel_scene_loader kestrel_render kestrel_frame_export kestrel_app_logic
-          kestrel_scene_syntax kestrel_sim_swift CLI11::CLI11)
+  PRIVATE kestrel_scene_loader kestrel_render kestrel_frame_export kestrel_syntax
+          kestrel_sim_swift CLI11::CLI11)
 
 add_executable(kestrel-cli ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(kestrel-cli PRIVATE kestrel_cli)

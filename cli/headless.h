@@ -5,7 +5,7 @@
 
 #include "render/gl_context.h"
 #include "render/scene_simulation.h"
-#include "scene/diagnostics.h"
+#include "syntax/diagnostics.h"
 
 // A small off-screen OpenGL context on EGL's surfaceless platform, made current: scenes load
 // with their textures and display lists as they do in the window, and nothing needs a display.

@@ -1,9 +1,9 @@
 #include "cli/info_text.h"
 
-#include "app/sim_timer.h"
 #include "cli/float_text.h"
-#include "scene/diagnostics.h"
+#include "sim/sim_timer.h"
 #include "sim/simulation.h"
+#include "syntax/diagnostics.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "cli/command_line.h"
-#include "scene/bundled_data.h"
+#include "files/bundled_data.h"
 
 int main(int argc, char** argv) {
     publishBundledDataFolder();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/float_text.h"
-#include "platform/collision_scene.h"
+#include "collision/collision_scene.h"
 #include "sim/simulation.h"
 #include "sim/swift_contact_model.h"
 

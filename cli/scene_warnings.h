@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scene/diagnostics.h"
+#include "syntax/diagnostics.h"
 
 class Simulation;
 

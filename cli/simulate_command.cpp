@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/sim_timer.h"
 #include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/csv_writer.h"
@@ -13,6 +12,7 @@
 #include "cli/option_checks.h"
 #include "cli/run_summary.h"
 #include "cli/scene_warnings.h"
+#include "sim/sim_timer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "geometry/geometry.h"
 #include "geometry/geometry_actions.h"
-#include "scene/diagnostics.h"
+#include "syntax/diagnostics.h"
 
 // Collects what one geometry file says into the arrays of a Geometry, checking as it goes that
 // every block holds as many elements as it declares and that every index names an element that

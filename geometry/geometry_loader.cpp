@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "files/find_file.h"
+#include "files/regular_file.h"
+#include "geometry/display_list.h"
 #include "geometry/geometry_builder.h"
 #include "geometry/geometry_parser.h"
-#include "render/display_list.h"
-#include "scene/find_file.h"
-#include "scene/regular_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "geometry/geometry.h"
-#include "scene/diagnostics.h"
+#include "syntax/diagnostics.h"
 
 // Reads one geometry file into a new Geometry: vertices, triangles with their planes,
 // materials (texture images loaded at once) and a compiled display list. Null when nothing was

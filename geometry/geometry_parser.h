@@ -3,9 +3,9 @@
 #include <string>
 
 #include "geometry/geometry_actions.h"
-#include "scene/diagnostics.h"
-#include "scene/parse_result.h"
-#include "scene/syntax_input.h"
+#include "syntax/diagnostics.h"
+#include "syntax/parse_result.h"
+#include "syntax/syntax_input.h"
 
 // Reads a whole geometry file from the start of `input`, calling `actions` in file order. The
 // first syntax error ("parse error") or a block too long for the parser's stacks ("parser

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "geometry/geometry_value.h"
-#include "scene/diagnostics.h"
-#include "scene/scan_state.h"
-#include "scene/syntax_input.h"
+#include "syntax/diagnostics.h"
+#include "syntax/scan_state.h"
+#include "syntax/syntax_input.h"
 
 // The token codes of the geometry language; 0 is the end of input. "material", "scale",
 // "rotate" and "translate" are tokens that no grammar rule accepts.

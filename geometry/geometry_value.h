@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "scene/string_pool.h"
+#include "syntax/string_pool.h"
 
 // The value of a geometry token or grammar symbol: NUMBER its float, STRING its text in the
 // scanner's string pool.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 
 // The image library's reading functions as texture loading calls them. Tests put stand-ins
 // here to count and fake image reads; everything else leaves the library's own functions.

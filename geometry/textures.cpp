@@ -10,7 +10,7 @@
 #include <GL/glu.h>
 
 #include "geometry/texture_image_reader.h"
-#include "platform/gl_backend.h"
+#include "gl/gl_backend.h"
 
 TextureTable textureTable;
 TextureImageReader textureImageReader;

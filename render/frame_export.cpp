@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 #include "sim/simulation.h"
 
 namespace {

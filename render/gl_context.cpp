@@ -1,7 +1,7 @@
 #include "render/gl_context.h"
 
-#include "platform/egl_headless_backend.h"
-#include "platform/qt_window_backend.h"
+#include "gl/egl_headless_backend.h"
+#include "gl/qt_window_backend.h"
 
 // The inherited fields start at their defaults, whatever the request says; only a format that
 // was obtained replaces them.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/gl_backend.h"
+#include "gl/gl_backend.h"
 #include "render/pixel_format.h"
 
 class QWindow;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/gl_backend.h"
+#include "gl/gl_backend.h"
 
 // Values of the window system's pixel-format flags and types, kept so that the requested and
 // the obtained format are plain data that can be compared and tested on any platform.

@@ -1,12 +1,11 @@
-# The OpenGL context on the platform backends, the fixed view, display lists of Geometry, the
-# scene simulation with its lights, and the frame drawing shared by the window and the export.
+# The OpenGL context on the platform backends, the fixed view, the scene simulation with its
+# lights, and the frame drawing shared by the window and the export.
 add_library(kestrel_render STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pixel_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_context.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/display_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_simulation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/draw_frame.cpp)
 target_include_directories(kestrel_render PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kestrel_render PUBLIC kestrel_glplatform kestrel_geometry kestrel_sim
-  kestrel_sim_swift)
+target_link_libraries(kestrel_render PUBLIC kestrel_glplatform kestrel_display_list kestrel_geometry
+  kestrel_sim kestrel_sim_swift)

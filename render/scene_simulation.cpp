@@ -5,8 +5,8 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/gl_backend.h"
-#include "render/display_list.h"
+#include "geometry/display_list.h"
+#include "gl/gl_backend.h"
 #include "sim/swift_contact_model.h"
 
 static_assert(std::bit_cast<unsigned>(SceneSimulation::DefaultFrameInterval) == 0x3D088888u);

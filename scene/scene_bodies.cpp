@@ -3,10 +3,10 @@
 #include <optional>
 #include <utility>
 
+#include "files/find_file.h"
+#include "geometry/display_list.h"
 #include "geometry/file_number.h"
 #include "geometry/geometry_loader.h"
-#include "render/display_list.h"
-#include "scene/find_file.h"
 #include "scene/scene_builder.h"
 #include "sim/rigid_body.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "geometry/file_number.h"
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 #include "scene/pair_rules.h"
 
 SceneBuilder::SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics)

@@ -7,9 +7,9 @@
 
 #include "geometry/geometry_list.h"
 #include "render/scene_simulation.h"
-#include "scene/diagnostics.h"
 #include "scene/scene_actions.h"
 #include "scene/transform_frame.h"
+#include "syntax/diagnostics.h"
 
 // Carries out a scene file's statements on a scene being built, in file order: settings go to
 // the simulation, its contact model and its lights; the transform stack places geometry; body

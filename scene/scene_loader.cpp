@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/pixmill.h"
-#include "scene/find_file.h"
-#include "scene/regular_file.h"
+#include "files/find_file.h"
+#include "files/regular_file.h"
+#include "images/pixmill.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_parser.h"
 

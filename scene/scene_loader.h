@@ -4,7 +4,7 @@
 #include <string>
 
 #include "render/scene_simulation.h"
-#include "scene/diagnostics.h"
+#include "syntax/diagnostics.h"
 
 // Builds a ready scene from the scene file at `path` (as the user gave it, relative to the
 // working directory): runs its statements in file order, with the image library initialised

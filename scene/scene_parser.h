@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "scene/diagnostics.h"
-#include "scene/parse_result.h"
 #include "scene/scene_actions.h"
-#include "scene/syntax_input.h"
+#include "syntax/diagnostics.h"
+#include "syntax/parse_result.h"
+#include "syntax/syntax_input.h"
 
 // Reads a whole scene file from the start of `input`, calling `actions` for each statement in
 // file order. The first syntax error ("parse error") or a file too deep for the parser's stacks

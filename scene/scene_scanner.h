@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "scene/diagnostics.h"
-#include "scene/scan_state.h"
 #include "scene/scene_value.h"
-#include "scene/syntax_input.h"
+#include "syntax/diagnostics.h"
+#include "syntax/scan_state.h"
+#include "syntax/syntax_input.h"
 
 // The token codes of the scene language; 0 is the end of input.
 enum SceneToken : int {

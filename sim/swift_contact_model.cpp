@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/collision_scene.h"
+#include "collision/collision_scene.h"
 #include "sim/rigid_body.h"
 
 namespace {

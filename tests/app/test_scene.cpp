@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "render/display_list.h"
+#include "geometry/display_list.h"
 #include "sim/rigid_body.h"
 #include "tests/render/export_scene.h"
 

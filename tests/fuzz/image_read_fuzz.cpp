@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/pixmill.h"
-#include "platform/pixmill_image.h"
+#include "images/pixmill.h"
+#include "images/pixmill_image.h"
 
 namespace {
 

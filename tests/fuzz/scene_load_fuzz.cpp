@@ -16,7 +16,7 @@
 
 #include "cli/headless.h"
 #include "geometry/textures.h"
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 #include "scene/scene_loader.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "scene/diagnostics.h"
-#include "scene/parse_result.h"
-#include "scene/syntax_input.h"
+#include "syntax/diagnostics.h"
+#include "syntax/parse_result.h"
+#include "syntax/syntax_input.h"
 
 // The token codes a language's scanner may return: every one from `first` to `last`, with
 // STRING among them.

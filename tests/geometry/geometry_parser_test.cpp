@@ -7,7 +7,7 @@
 
 #include "geometry/geometry_parser.h"
 #include "geometry_recorder.h"
-#include "tests/scene/parsed.h"
+#include "tests/syntax/parsed.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "geometry/geometry_scanner.h"
-#include "tests/scene/token_words.h"
+#include "tests/syntax/token_words.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/pixmill.h"
+#include "gl/egl_headless_backend.h"
+#include "images/pixmill.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,8 @@ void LoadingTest::SetUp() {
     folder = pattern;
     previous_ = fs::current_path();
     fs::current_path(folder);
-    context = std::make_unique<GlContext>(8, 8, PixelFormatRequest{});
-    ASSERT_NE(context->renderContext, nullptr);
+    context = createHeadlessBackend(8, 8, GlFormat{});
+    ASSERT_NE(context, nullptr);
     ASSERT_TRUE(context->makeCurrent());
     if (initialisesImageLibrary) {
         ASSERT_NE(pixmillInit(), 0);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/gl_context.h"
-#include "scene/diagnostics.h"
+#include "gl/gl_backend.h"
+#include "syntax/diagnostics.h"
 
 // Every diagnostic as the user reads it ("file:line: message"), in report order.
 std::vector<std::string> formatted(const Diagnostics& diagnostics);
@@ -31,7 +31,7 @@ class LoadingTest : public testing::Test {
     bool initialisesImageLibrary = true;
     std::filesystem::path folder;
     Diagnostics diagnostics{nullptr};
-    std::unique_ptr<GlContext> context;
+    std::unique_ptr<GlBackend> context;
 
   private:
     std::filesystem::path previous_;

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "geometry/textures.h"
-#include "platform/egl_headless_backend.h"
-#include "platform/pixmill.h"
+#include "gl/egl_headless_backend.h"
+#include "images/pixmill.h"
 #include "tests/geometry/fake_images.h"
 
 namespace {

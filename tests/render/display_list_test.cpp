@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "render/display_list.h"
+#include "geometry/display_list.h"
 #include "tests/render/drawing_fixture.h"
 
 namespace {

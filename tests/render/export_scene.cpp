@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/pixmill.h"
+#include "images/pixmill.h"
 
 std::unique_ptr<Geometry> colouredBox(Vec3 centre, float half, Vec3 colour) {
     auto g = std::make_unique<Geometry>();

@@ -7,8 +7,8 @@
 
 #include <epoxy/gl.h>
 
+#include "geometry/display_list.h"
 #include "geometry/textures.h"
-#include "render/display_list.h"
 #include "render/draw_frame.h"
 #include "render/scene_simulation.h"
 #include "render/view.h"

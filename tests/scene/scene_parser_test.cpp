@@ -7,7 +7,7 @@
 
 #include "scene/scene_parser.h"
 #include "scene_recorder.h"
-#include "tests/scene/parsed.h"
+#include "tests/syntax/parsed.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scene/scene_scanner.h"
-#include "tests/scene/token_words.h"
+#include "tests/syntax/token_words.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/collision_scene.h"
+#include "collision/collision_scene.h"
 #include "sim/simulation.h"
 #include "sim/swift_contact_model.h"
 #include "tests/sim/cube_bodies.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/collision_scene.h"
+#include "collision/collision_scene.h"
 #include "sim/simulation.h"
 #include "tests/sim/cube_bodies.h"
 #include "tests/sim/meshes.h"

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <fcl/broadphase/broadphase_dynamic_AABB_tree.h>
+
+#include "collision/kit_object.h"
+
+namespace kit {
+
+// Key of an unordered pair: the smaller id in the high half, so keys sort by (first, second).
+inline std::uint64_t pairKey(int a, int b) {
+    if (a > b)
+        std::swap(a, b);
+    return (static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b);
+}
+inline int firstOf(std::uint64_t key) {
+    return static_cast<int>(key >> 32);
+}
+inline int secondOf(std::uint64_t key) {
+    return static_cast<int>(key & 0xffffffffu);
+}
+
+// A dynamic tree of the objects' world boxes. (FCL's sweep-and-prune manager loses pairs and
+// can loop forever when a box changes size, so it is not used.)
+class BroadPhase {
+  public:
+    BroadPhase() = default;
+    BroadPhase(const BroadPhase&) = delete;
+    BroadPhase& operator=(const BroadPhase&) = delete;
+
+    void insert(KitObject* object);
+    void remove(KitObject* object);
+    // The object's box changed; the tree follows at the next refresh.
+    void moved(KitObject* object);
+    // Brings the tree up to date with every box moved since the last refresh.
+    void refresh();
+    // Appends the keys of the pairs whose boxes overlap, fixed-fixed pairs left out; unsorted.
+    void overlappingPairs(std::vector<std::uint64_t>* keys);
+
+  private:
+    bool registered(const KitObject* object) const;
+
+    fcl::DynamicAABBTreeCollisionManagerd manager_;
+    std::vector<char> registered_; // by object id
+    std::vector<char> pending_;    // by object id: in moved_
+    std::vector<fcl::CollisionObjectd*> moved_;
+};
+
+// Whether two objects' own boxes overlap; the tree's leaves may be looser than the boxes.
+bool boxesOverlap(const KitObject& a, const KitObject& b);
+
+} // namespace kit

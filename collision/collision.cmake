@@ -1,0 +1,18 @@
+# kestrel_collision: the collision kit, over FCL. FCL stays private: the kit's header speaks
+# plain doubles and ints, so users need neither FCL's nor Eigen's headers.
+find_package(fcl REQUIRED)
+
+add_library(kestrel_collision
+  ${CMAKE_CURRENT_LIST_DIR}/collision_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kit_object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/broad_phase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pair_query.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/triangle_pairs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/contact_evidence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/polygon_clip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/feature_contact.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing.cpp
+)
+target_include_directories(kestrel_collision PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(kestrel_collision PRIVATE fcl)

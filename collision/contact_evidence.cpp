@@ -1,0 +1,166 @@
+#include "collision/contact_evidence.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "collision/feature_contact.h"
+#include "collision/polygon_clip.h"
+#include "collision/triangle_crossing.h"
+
+namespace kit {
+namespace {
+
+fcl::Vector3d faceNormal(const fcl::Vector3d t[3]) {
+    return (t[1] - t[0]).cross(t[2] - t[0]).normalized();
+}
+
+PairResult overlapping() {
+    PairResult out;
+    out.status = PairStatus::Overlapping;
+    return out;
+}
+
+// A face of the first object lying over a face of the second: the part of it over the
+// second's face, and the second's plane (outward unit normal n, n . p = offset on it).
+struct FaceOverFace {
+    Polygon polygon; // on the first's face
+    fcl::Vector3d n;
+    double offset;
+    double separation(const fcl::Vector3d& p) const { return n.dot(p) - offset; }
+};
+
+// What the nearest triangle pairs say; normals point from the second object to the first.
+struct Evidence {
+    std::vector<FaceOverFace> faces;
+    fcl::Vector3d faceNormal = fcl::Vector3d::Zero();
+    const TrianglePair* face = nullptr;
+    double edgeLength = 0.0;
+    fcl::Vector3d edgeWeighted = fcl::Vector3d::Zero(); // length-weighted midpoints
+    fcl::Vector3d edgeNormal = fcl::Vector3d::Zero();   // length-weighted
+    const TrianglePair* edge = nullptr;
+    fcl::Vector3d cornerSum = fcl::Vector3d::Zero();
+    fcl::Vector3d cornerNormal = fcl::Vector3d::Zero();
+    int corners = 0;
+    const TrianglePair* corner = nullptr;
+
+    void addFeature(const FeatureContact& f, const TrianglePair* pair) {
+        double length = f.length();
+        if (length > 0.0) {
+            edgeLength += length;
+            edgeWeighted += length * 0.5 * (f.from + f.to);
+            edgeNormal += length * f.normal;
+            edge = pair;
+        } else {
+            cornerSum += f.from;
+            cornerNormal += f.normal;
+            ++corners;
+            corner = pair;
+        }
+    }
+};
+
+// The middle of the lowest part of the faces lying over each other: all of the shared region
+// when they are parallel, the strip along the nearest edge when one is tilted ever so
+// slightly. Returns the lowest separation.
+double lowestRegion(const std::vector<FaceOverFace>& faces, fcl::Vector3d* point) {
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const FaceOverFace& f : faces) {
+        for (const fcl::Vector3d& p : f.polygon)
+            lowest = std::min(lowest, f.separation(p));
+    }
+    double area = 0.0;
+    fcl::Vector3d weighted = fcl::Vector3d::Zero(), centres = fcl::Vector3d::Zero();
+    int pieces = 0;
+    for (const FaceOverFace& f : faces) {
+        Polygon low = clipBelow(f.polygon, f.n, f.offset + lowest + kEven);
+        if (low.empty())
+            continue;
+        PolygonShape shape = shapeOf(low);
+        area += shape.area;
+        weighted += shape.area * shape.centroid;
+        centres += shape.centroid;
+        ++pieces;
+    }
+    *point = area > 0.0 ? fcl::Vector3d(weighted / area) : fcl::Vector3d(centres / pieces);
+    return lowest;
+}
+
+} // namespace
+
+PairResult describePair(KitObject& first, KitObject& second,
+                        const std::vector<TrianglePair>& nearest) {
+    const TrianglePair* closest = &nearest[0];
+    for (const TrianglePair& t : nearest) {
+        if (t.distance < closest->distance)
+            closest = &t;
+    }
+    // At (all but) zero distance the objects touch or overlap, and the nearest points of the
+    // triangle pairs mean nothing.
+    const bool touching = closest->distance <= kTouchingGap;
+    const double gap = touching ? 0.0 : closest->distance;
+
+    Evidence evidence;
+    for (const TrianglePair& t : nearest) {
+        fcl::Vector3d a[3], b[3];
+        first.worldTriangle(t.first, a);
+        second.worldTriangle(t.second, b);
+        fcl::Vector3d na = faceNormal(a), nb = faceNormal(b);
+        double alignment = na.dot(nb);
+        if (touching) {
+            if (alignment > 1.0 - kParallel) {
+                // Faces in one plane facing the same way: behind the region they share, each
+                // object is inside the other.
+                if (shapeOf(overTriangle(a, b)).width() > kOverlapDepth)
+                    return overlapping();
+                continue;
+            }
+            if (alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > kOverlapDepth)
+                return overlapping();
+        }
+        if (t.facing) {
+            evidence.faces.push_back({t.over, nb, nb.dot(b[0])});
+            evidence.faceNormal -= na;
+            evidence.face = evidence.face ? evidence.face : &t;
+        } else if (alignment < -1.0 + kParallel) {
+            continue; // parallel faces side by side: their edges tell
+        } else if (FeatureContact f = featureOnFace(a, b, gap); f.found) {
+            evidence.addFeature(f, &t);
+        }
+    }
+
+    // The best evidence decides: faces over faces, else edges over faces, else corners over
+    // faces; else (two edges nearest) the nearest triangle pair's own points.
+    fcl::Vector3d normal, onFirst;
+    const TrianglePair* sample;
+    if (evidence.face) {
+        if (lowestRegion(evidence.faces, &onFirst) < gap - kOverlapDepth)
+            return overlapping(); // sunk into the face too deeply for touching
+        normal = evidence.faceNormal.normalized();
+        sample = evidence.face;
+    } else if (evidence.edge) {
+        onFirst = evidence.edgeWeighted / evidence.edgeLength;
+        normal = evidence.edgeNormal.normalized();
+        sample = evidence.edge;
+    } else if (evidence.corner) {
+        onFirst = evidence.cornerSum / evidence.corners;
+        normal = evidence.cornerNormal.normalized();
+        sample = evidence.corner;
+    } else {
+        fcl::Vector3d a[3], b[3];
+        first.worldTriangle(closest->first, a);
+        second.worldTriangle(closest->second, b);
+        // Touching edges: between the two faces' normals.
+        normal = touching ? fcl::Vector3d(faceNormal(b) - faceNormal(a))
+                          : fcl::Vector3d(closest->onFirst - closest->onSecond);
+        if (!(normal.norm() > 0.0))
+            normal = faceNormal(b);
+        normal.normalize();
+        return nearPair(first, second, gap, closest->onFirst,
+                        touching ? closest->onFirst : closest->onSecond, normal, closest->first,
+                        closest->second, touching);
+    }
+    return nearPair(first, second, gap, onFirst, onFirst - gap * normal, normal, sample->first,
+                    sample->second, touching);
+}
+
+} // namespace kit

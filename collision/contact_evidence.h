@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+#include "collision/pair_query.h"
+#include "collision/triangle_pairs.h"
+
+namespace kit {
+
+// Turns the triangle pairs nearest to each other into the pair's answer. Where several
+// triangles are equally near (faces lying parallel, an edge along a face) the points go to
+// the middle of that region rather than to one of its corners, so that a face resting on a
+// face is pushed evenly. At distance 0 it decides between touching and overlapping.
+PairResult describePair(KitObject& first, KitObject& second,
+                        const std::vector<TrianglePair>& nearest);
+
+} // namespace kit

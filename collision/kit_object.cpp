@@ -1,0 +1,142 @@
+#include "collision/kit_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kit {
+namespace {
+
+std::shared_ptr<MeshModel> buildModel(std::span<const MeshPiece> pieces) {
+    auto model = std::make_shared<MeshModel>();
+    model->beginModel();
+    for (const MeshPiece& p : pieces) {
+        std::vector<fcl::Vector3d> points(p.vertexCount);
+        for (int i = 0; i < p.vertexCount; ++i)
+            points[i] = {p.vertices[3 * i], p.vertices[3 * i + 1], p.vertices[3 * i + 2]};
+        std::vector<fcl::Triangle> triangles(p.triangleCount);
+        for (int i = 0; i < p.triangleCount; ++i) {
+            const int* t = p.triangles + 3 * i;
+            triangles[i].set(t[0], t[1], t[2]);
+        }
+        model->addSubModel(points, triangles); // offsets the indices by the earlier pieces
+    }
+    model->endModel();
+    model->computeLocalAABB();
+    return model;
+}
+
+} // namespace
+
+KitObject::KitObject(int id, std::span<const MeshPiece> pieces, bool fixed, double boxEnlargement)
+    : id_(id), fixed_(fixed), model_(buildModel(pieces)), enlargement_(boxEnlargement),
+      object_(model_) {
+    int start = 0;
+    for (const MeshPiece& p : pieces) {
+        pieceStarts_.push_back(start);
+        start += p.triangleCount;
+    }
+    fcl::Vector3d lo = model_->vertices[0], hi = lo;
+    for (int i = 1; i < model_->num_vertices; ++i) {
+        lo = lo.cwiseMin(model_->vertices[i]);
+        hi = hi.cwiseMax(model_->vertices[i]);
+    }
+    boxCentre_ = 0.5 * (lo + hi);
+    boxHalf_ = 0.5 * (hi - lo);
+    treeMargin_ = 0.1 * boxHalf_.maxCoeff() + boxEnlargement;
+    object_.setUserData(this);
+    object_.setTransform(fcl::Transform3d::Identity());
+    updateWorldBox();
+}
+
+KitObject::Move KitObject::setTransformation(const double rotation[9],
+                                             const double translation[3]) {
+    // FCL reports a NaN-placed object as intersecting forever, so it never sees one.
+    if (!std::all_of(rotation, rotation + 9, [](double v) { return std::isfinite(v); }) ||
+        !std::all_of(translation, translation + 3, [](double v) { return std::isfinite(v); })) {
+        inQuery_ = false;
+        return Move::NonFinite;
+    }
+    if (inQuery_ && std::memcmp(rotation, rotation_, sizeof rotation_) == 0 &&
+        std::memcmp(translation, translation_, sizeof translation_) == 0)
+        return Move::Same;
+    std::memcpy(rotation_, rotation, sizeof rotation_);
+    std::memcpy(translation_, translation, sizeof translation_);
+    fcl::Matrix3d r;
+    r << rotation[0], rotation[1], rotation[2], rotation[3], rotation[4], rotation[5], rotation[6],
+        rotation[7], rotation[8];
+    object_.setTransform(r, fcl::Vector3d(translation[0], translation[1], translation[2]));
+    inQuery_ = true;
+    ++version_;
+    updateWorldBox();
+    return Move::Moved;
+}
+
+// Tight world box of the rotated object box: centre R c + T, half extents |R| h, widened by
+// the enlargement so that pairs within it overlap.
+void KitObject::updateWorldBox() {
+    const fcl::Transform3d& tf = object_.getTransform();
+    fcl::Vector3d centre = tf * boxCentre_;
+    fcl::Vector3d half = tf.linear().cwiseAbs() * boxHalf_ + fcl::Vector3d::Constant(enlargement_);
+    worldBox_ = fcl::AABBd(centre - half, centre + half);
+    treeBoxMoved_ = !object_.getAABB().contain(worldBox_);
+    if (treeBoxMoved_) {
+        fcl::Vector3d margin = fcl::Vector3d::Constant(treeMargin_);
+        object_.setWorldBox(fcl::AABBd(worldBox_.min_ - margin, worldBox_.max_ + margin));
+    }
+}
+
+int KitObject::pieceOfTriangle(int triangle) const {
+    auto after = std::upper_bound(pieceStarts_.begin(), pieceStarts_.end(), triangle);
+    return static_cast<int>(after - pieceStarts_.begin()) - 1;
+}
+
+const std::vector<fcl::Vector3d>& KitObject::worldVertices() {
+    if (worldVerticesVersion_ != version_) {
+        const fcl::Transform3d& tf = object_.getTransform();
+        worldVertices_.resize(model_->num_vertices);
+        for (int i = 0; i < model_->num_vertices; ++i)
+            worldVertices_[i] = tf * model_->vertices[i];
+        worldVerticesVersion_ = version_;
+    }
+    return worldVertices_;
+}
+
+void KitObject::worldTriangle(int triangle, fcl::Vector3d corners[3]) {
+    const std::vector<fcl::Vector3d>& world = worldVertices();
+    const fcl::Triangle& t = model_->tri_indices[triangle];
+    for (int k = 0; k < 3; ++k)
+        corners[k] = world[t[k]];
+}
+
+void KitObject::updateTriangles() {
+    if (trianglesVersion_ == version_)
+        return;
+    const std::vector<fcl::Vector3d>& world = worldVertices();
+    triangleBoxes_.resize(model_->num_tris);
+    triangleNormals_.resize(model_->num_tris);
+    for (int i = 0; i < model_->num_tris; ++i) {
+        const fcl::Triangle& t = model_->tri_indices[i];
+        const fcl::Vector3d &a = world[t[0]], &b = world[t[1]], &c = world[t[2]];
+        triangleBoxes_[i] = fcl::AABBd(a, b, c);
+        triangleNormals_[i] = (b - a).cross(c - a).normalized(); // zero without area
+    }
+    trianglesVersion_ = version_;
+}
+
+const std::vector<fcl::AABBd>& KitObject::triangleBoxes() {
+    updateTriangles();
+    return triangleBoxes_;
+}
+
+const std::vector<fcl::Vector3d>& KitObject::triangleNormals() {
+    updateTriangles();
+    return triangleNormals_;
+}
+
+fcl::Vector3d KitObject::toObject(const fcl::Vector3d& world) const {
+    const fcl::Transform3d& tf = object_.getTransform();
+    return tf.linear().transpose() * (world - tf.translation());
+}
+
+} // namespace kit

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <fcl/geometry/bvh/BVH_model.h>
+#include <fcl/math/bv/OBBRSS.h>
+#include <fcl/narrowphase/collision_object.h>
+
+#include "collision/collision_scene.h"
+
+namespace kit {
+
+// OBBRSS is the bounding volume whose trees FCL searches for distances between meshes without
+// rebuilding the models on every call.
+using MeshModel = fcl::BVHModel<fcl::OBBRSSd>;
+
+// FCL's object with a world box we set ourselves: setTransform leaves FCL's box where it was,
+// and FCL's box of a rotated object is that of its bounding sphere, far too loose for a pile.
+// This box is what the broad phase's tree holds: the object's own box with a margin, moved
+// only when the object's box leaves it, so that small motions leave the tree alone.
+class BoxedObject : public fcl::CollisionObjectd {
+  public:
+    using fcl::CollisionObjectd::CollisionObjectd;
+    void setWorldBox(const fcl::AABBd& box) { aabb = box; }
+};
+
+// One registered object: its meshes as one FCL model, its transformation and its box.
+class KitObject {
+  public:
+    // The pieces must have passed meshFault.
+    KitObject(int id, std::span<const MeshPiece> pieces, bool fixed, double boxEnlargement);
+
+    enum class Move { Same, Moved, NonFinite };
+    // Same when the transformation is bit for bit the one already set.
+    Move setTransformation(const double rotation[9], const double translation[3]);
+
+    int id() const { return id_; }
+    bool fixed() const { return fixed_; }
+    bool inQuery() const { return inQuery_; }
+    // Changes whenever the transformation does; results measured at one version stay valid.
+    std::uint64_t version() const { return version_; }
+    // The object's world box, widened by its box enlargement.
+    const fcl::AABBd& worldBox() const { return worldBox_; }
+    // Whether the last change of transformation moved the box the tree holds.
+    bool treeBoxMoved() const { return treeBoxMoved_; }
+    BoxedObject* fclObject() { return &object_; }
+    const MeshModel& model() const { return *model_; }
+
+    int pieceOfTriangle(int triangle) const;
+    int triangleCount() const { return model_->num_tris; }
+    // Corners of a triangle in world coordinates.
+    void worldTriangle(int triangle, fcl::Vector3d corners[3]);
+    // World boxes and unit normals of the triangles; like the world corners worked out once
+    // per placement.
+    const std::vector<fcl::AABBd>& triangleBoxes();
+    const std::vector<fcl::Vector3d>& triangleNormals();
+    fcl::Vector3d toObject(const fcl::Vector3d& world) const;
+    const fcl::Transform3d& transform() const { return object_.getTransform(); }
+
+  private:
+    void updateWorldBox();
+    void updateTriangles();
+    const std::vector<fcl::Vector3d>& worldVertices();
+
+    int id_;
+    bool fixed_;
+    bool inQuery_ = true;
+    std::uint64_t version_ = 0;
+    std::shared_ptr<MeshModel> model_;
+    std::vector<int> pieceStarts_; // first triangle of each piece
+    fcl::Vector3d boxCentre_;      // object box of all vertices, object coordinates
+    fcl::Vector3d boxHalf_;
+    double enlargement_;
+    double treeMargin_;
+    fcl::AABBd worldBox_;
+    bool treeBoxMoved_ = true;
+    double rotation_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double translation_[3] = {0, 0, 0};
+    BoxedObject object_;
+    std::vector<fcl::Vector3d> worldVertices_;
+    std::uint64_t worldVerticesVersion_ = ~std::uint64_t{0};
+    std::vector<fcl::AABBd> triangleBoxes_;
+    std::vector<fcl::Vector3d> triangleNormals_;
+    std::uint64_t trianglesVersion_ = ~std::uint64_t{0};
+};
+
+} // namespace kit

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include <fcl/common/types.h>
+
+#include "collision/kit_object.h"
+#include "collision/narrow_limits.h"
+#include "collision/polygon_clip.h"
+
+namespace kit {
+
+// Two triangles, one of each object, their distance and the nearest points (world).
+struct TrianglePair {
+    int first;
+    int second;
+    double distance;
+    fcl::Vector3d onFirst;
+    fcl::Vector3d onSecond;
+    bool facing;  // parallel faces turned towards each other, one partly over the other
+    Polygon over; // when facing: the part of the first's triangle over the second's
+};
+
+// Storage the search reuses from one pair to the next, so that it allocates nothing once warm.
+struct SearchBuffers {
+    struct Candidate {
+        double boxDistance2;
+        int a, b;
+    };
+    std::vector<int> nearFirst, nearSecond;
+    std::vector<Candidate> facing, other;
+    std::vector<TrianglePair> pairs;
+};
+
+// The triangle pairs that show how the two objects are nearest, when they come within
+// `reach`; none otherwise. Where faces lie parallel and nearest, those face pairs (within
+// kEven of their distance); else every pair within kEven of the smallest distance. Small
+// meshes are scanned pair by pair with the triangles' boxes; larger ones go through FCL's
+// bounding-volume trees. Both give the same pairs, in the order of the triangles. The result
+// lives in the buffers until the next search.
+const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
+                                                  SearchBuffers* buffers);
+
+// Up to this product of the two triangle counts the scan is used; exposed so that tests can
+// send small meshes through the trees.
+extern long long scanLimit;
+
+} // namespace kit

@@ -1,0 +1,91 @@
+// Reusing a pair's last result and the broad phase must not change what the query says.
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "collision/collision_scene.h"
+#include "tests/collision/kit_meshes.h"
+
+namespace {
+
+constexpr double kTolerance = 0.001;
+constexpr int kRows = 5, kColumns = 6;
+
+// A floor and a grid of cubes a little apart, on it and on each other's sides, so that most
+// pairs are near and some overlap now and then.
+struct Pile {
+    explicit Pile(bool broadPhase, bool reuse) : scene(broadPhase) {
+        scene.setPairReuse(reuse);
+        int id = -1;
+        EXPECT_TRUE(scene.Add_Object(floor.piece(), &id, true, kTolerance));
+        Placement f = placement(0, 0, -0.5);
+        scene.Set_Transformation(id, f.rotation, f.translation);
+        for (int i = 0; i < kRows * kColumns; ++i)
+            EXPECT_TRUE(scene.Add_Object(cube.piece(), &id, false, kTolerance));
+    }
+    CollisionScene scene;
+    KitMesh floor = boxMesh(10, 10, 0.5);
+    KitMesh cube = boxMesh(0.5, 0.5, 0.5);
+};
+
+void expectSame(const KitQuery& a, const KitQuery& b) {
+    ASSERT_EQ(a.overlapping, b.overlapping);
+    ASSERT_EQ(a.pairs.size(), b.pairs.size());
+    for (std::size_t i = 0; i < a.pairs.size(); ++i) {
+        const KitPair &x = a.pairs[i], &y = b.pairs[i];
+        EXPECT_EQ(x.first, y.first);
+        EXPECT_EQ(x.second, y.second);
+        EXPECT_EQ(x.pieceFirst, y.pieceFirst);
+        EXPECT_EQ(x.pieceSecond, y.pieceSecond);
+        // Bit for bit: the simulation must not depend on how the kit found its answer.
+        EXPECT_EQ(std::memcmp(&x.distance, &y.distance, sizeof x.distance), 0);
+        EXPECT_EQ(std::memcmp(x.pointFirst, y.pointFirst, sizeof x.pointFirst), 0);
+        EXPECT_EQ(std::memcmp(x.pointSecond, y.pointSecond, sizeof x.pointSecond), 0);
+        EXPECT_EQ(std::memcmp(x.normal, y.normal, sizeof x.normal), 0);
+    }
+}
+
+TEST(CollisionSceneResults, SameWithAndWithoutReuseAndBroadPhase) {
+    Pile reference(false, false), reusing(true, true), tree(true, false);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0), chance(0.0, 1.0);
+    std::vector<Placement> placements(kRows * kColumns);
+    for (int i = 0; i < kRows * kColumns; ++i)
+        placements[i] = placement((i % kColumns) * 1.0008, (i / kColumns) * 1.0008, 0.5005);
+
+    int overlaps = 0, queries = 120;
+    for (int q = 0; q < queries; ++q) {
+        // A few cubes move per query, now and then one sinks into the floor; the rest keep
+        // their transformations bit for bit, as in a pass repeated after impulses on some
+        // bodies.
+        for (int i = 0; i < kRows * kColumns; ++i) {
+            if (q > 0 && chance(rng) > 0.2)
+                continue;
+            double x = (i % kColumns) * 1.0008 + 2e-4 * u(rng);
+            double y = (i / kColumns) * 1.0008 + 2e-4 * u(rng);
+            double z = chance(rng) < 0.005 ? 0.4995 : 0.5004 + 3e-4 * u(rng);
+            double ax = u(rng), ay = u(rng), az = u(rng);
+            placements[i] = placement(x, y, z, ax, ay, az, 1e-4 * u(rng));
+            for (Pile* pile : {&reference, &reusing, &tree})
+                pile->scene.Set_Transformation(i + 1, placements[i].rotation,
+                                               placements[i].translation);
+        }
+        // Sometimes with a slightly different reach, which old results must not survive.
+        double tolerance = q % 40 == 39 ? 0.0009 : kTolerance;
+        KitQuery expected = runQuery(reference.scene, tolerance);
+        SCOPED_TRACE(q);
+        expectSame(runQuery(reusing.scene, tolerance), expected);
+        expectSame(runQuery(tree.scene, tolerance), expected);
+        overlaps += expected.overlapping;
+    }
+    EXPECT_GT(overlaps, 0);
+    EXPECT_LT(overlaps, queries / 2);
+    EXPECT_GT(reusing.scene.stats().reusedResults, reusing.scene.stats().narrowPhaseRuns);
+    EXPECT_EQ(tree.scene.stats().reusedResults, 0);
+    // The tree looks only at neighbours: far fewer pairs than all of them.
+    EXPECT_LT(tree.scene.stats().candidatePairs * 3, reference.scene.stats().candidatePairs);
+}
+
+} // namespace

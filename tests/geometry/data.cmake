@@ -1,4 +1,0 @@
-kestrel_add_test(sample_data_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sample_data_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/loading_fixture.cpp
-  LIBS kestrel_geometry_loader kestrel_scene_loader kestrel_render kestrel_pixmill)

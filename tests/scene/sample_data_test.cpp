@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/geometry_loader.h"
+#include "images/pixmill.h"
+#include "render/gl_context.h"
+#include "scene/scene_loader.h"
+#include "tests/geometry/loading_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files of one data folder with the given extension, sorted; relative to the repository.
+std::vector<std::string> dataFiles(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(KESTREL_DATA_DIR) / folder))
+        if (entry.path().extension() == extension)
+            names.push_back("data/" + folder + "/" + entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The sample files are meant to be read from the repository root.
+class SampleData : public testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        fs::current_path(fs::path(KESTREL_DATA_DIR).parent_path());
+        context = std::make_unique<GlContext>(8, 8, PixelFormatRequest{});
+        ASSERT_TRUE(context->makeCurrent());
+    }
+    void TearDown() override { fs::current_path(previous_); }
+
+    Diagnostics diagnostics{nullptr};
+    std::unique_ptr<GlContext> context;
+
+  private:
+    fs::path previous_;
+};
+
+// Signed volume by the divergence theorem: positive when the faces point outward.
+double volume(const Geometry& g) {
+    double sum = 0;
+    for (const Triangle& t : g.triangles) {
+        const Vec3& a = g.vertices[t.indices[0]];
+        const Vec3& b = g.vertices[t.indices[1]];
+        const Vec3& c = g.vertices[t.indices[2]];
+        sum += double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) +
+               double(a.y) * (double(b.z) * c.x - double(b.x) * c.z) +
+               double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
+    }
+    return sum / 6;
+}
+
+TEST_F(SampleData, EveryGeometryIsClosedAndFacesOutward) {
+    const std::vector<std::string> files = dataFiles("geometry", ".geo");
+    ASSERT_FALSE(files.empty());
+    ASSERT_NE(pixmillInit(), 0);
+    pixmillSetParameter(0, "input", "data/textures");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        std::unique_ptr<Geometry> g = loadGeometry(file, diagnostics);
+        ASSERT_NE(g, nullptr);
+        // Closed and consistently wound: every edge is walked once each way.
+        std::map<std::pair<int, int>, int> edges;
+        for (const Triangle& t : g->triangles)
+            for (int k = 0; k < 3; ++k)
+                ++edges[{t.indices[k], t.indices[(k + 1) % 3]}];
+        for (const auto& [edge, uses] : edges) {
+            EXPECT_EQ(uses, 1) << "edge " << edge.first << "-" << edge.second;
+            const auto back = edges.find({edge.second, edge.first});
+            EXPECT_TRUE(back != edges.end() && back->second == 1)
+                << "edge " << edge.first << "-" << edge.second << " has no opposite";
+        }
+        EXPECT_GT(volume(*g), 0.0);
+    }
+    pixmillShutdown();
+    EXPECT_TRUE(diagnostics.entries().empty()) << testing::PrintToString(formatted(diagnostics));
+}
+
+TEST_F(SampleData, EverySceneLoads) {
+    const std::vector<std::string> files = dataFiles("scenes", ".scn");
+    ASSERT_FALSE(files.empty());
+    setenv("MODELS", "data/geometry", 1); // as the worked example's comment says
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        std::unique_ptr<SceneSimulation> scene = loadScene(file, diagnostics);
+        ASSERT_NE(scene, nullptr) << testing::PrintToString(formatted(diagnostics));
+        EXPECT_GT(scene->bodyCount(), 1);
+        EXPECT_GT(scene->lightCount, 0);
+        // Bodies placed inside one another would make the very first step halve without end.
+        EXPECT_NE(scene->contactModel->detectContacts(), DetectIntersect);
+        EXPECT_TRUE(diagnostics.entries().empty())
+            << testing::PrintToString(formatted(diagnostics));
+        diagnostics.clear();
+    }
+    unsetenv("MODELS");
+}
+
+} // namespace
