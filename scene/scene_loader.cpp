@@ -1,6 +1,7 @@
 #include "scene/scene_loader.h"
 
 #include <cstdio>
+#include <new>
 #include <optional>
 
 #include "files/find_file.h"
@@ -54,10 +55,15 @@ std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics&
             return nullptr;
         }
         scene = std::make_unique<SceneSimulation>();
-        // The builder holds the frames and any geometry attached after the last body; both go
-        // when it does, before the image library is shut down.
-        SceneBuilder builder(*scene, *found, diagnostics);
-        parseScene(SyntaxInput::file(file.get()), *found, builder, diagnostics);
+        try {
+            // The builder holds the frames and any geometry attached after the last body; both
+            // go when it does, before the image library is shut down.
+            SceneBuilder builder(*scene, *found, diagnostics);
+            parseScene(SyntaxInput::file(file.get()), *found, builder, diagnostics);
+        } catch (const std::bad_alloc&) {
+            // Counts and images are held to limits, but memory may run out all the same.
+            diagnostics.error(*found, 0, "out of memory");
+        }
     }
     file.reset();
     if (diagnostics.errorCount() != errorsBefore)
