@@ -70,7 +70,8 @@ void putMarker(Bytes& out, unsigned char marker, const Bytes& body) {
 }
 
 // A JPEG header of a width x height colour picture and the start of its first scan, with
-// no data: enough for the decoder to set itself up for the whole image.
+// no data: enough for the decoder to set itself up for the whole image (before the size was
+// checked, a 46000 x 46000 progressive one made it take 12 GB).
 Bytes jpegHeader(unsigned width, unsigned height, bool progressive) {
     Bytes out = {0xff, 0xd8};
     Bytes table(65, 1);
@@ -88,6 +89,10 @@ Bytes jpegHeader(unsigned width, unsigned height, bool progressive) {
         frame.push_back(0);
     }
     putMarker(out, progressive ? 0xc2 : 0xc0, frame);
+    // One DC code table, enough for the decoder to set up its first scan.
+    Bytes codes(18, 0);
+    codes[1] = 1;
+    putMarker(out, 0xc4, codes);
     const unsigned char lastCoefficient = progressive ? 0 : 63;
     putMarker(out, 0xda, {3, 1, 0, 2, 0, 3, 0, 0, lastCoefficient, 0});
     out.push_back(0xff);
