@@ -193,7 +193,8 @@ TEST(SceneScanner, LongLinesScanWholeAndKeepTheLineCount) {
         Tokens want = c.tokens;
         want.push_back("fixed");
         EXPECT_EQ(scan(c.line + "\n\nfixed", diagnostics), want) << c.what;
-        SceneScanner scanner(SyntaxInput::memory(c.line + "\nfixed"), "test.scn", diagnostics);
+        const std::string text = c.line + "\nfixed"; // outlives the scan, as memory input must
+        SceneScanner scanner(SyntaxInput::memory(text), "test.scn", diagnostics);
         SceneValue value{};
         while (int code = nextSceneToken(scanner, value))
             if (code == SceneFixed)
