@@ -1,6 +1,6 @@
 // Fuzz entry point of the image readers: the input, written to a file, is read through pixmill
-// the way texture loading reads it. A file that opens and begins must describe an image within
-// the caps whose pixels can all be read; every other file must fail with a diagnostic only.
+// as texture loading reads it. A file that opens and begins must describe an image within the
+// caps whose pixels can all be read; every other file must fail with a diagnostic only.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,10 +37,11 @@ void readOnce(const std::string& path) {
             1LL * width * height > kMaxImagePixels ||
             1LL * width * height * samples * sampleBytes > kMaxImageBytes)
             __builtin_trap();
-        std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * samples *
-                                          sampleBytes);
-        if (!pixmillRead(image, 0, 0, width, height, pixels.data()))
-            __builtin_trap();
+        // Row by row: a second copy of an image at the caps would double what the run holds.
+        std::vector<unsigned char> row(static_cast<std::size_t>(width) * samples * sampleBytes);
+        for (int y = 0; y < height; ++y)
+            if (!pixmillRead(image, 0, y, width, 1, row.data()))
+                __builtin_trap();
         pixmillEnd(image);
     }
     pixmillClose(image);
