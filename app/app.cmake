@@ -24,7 +24,7 @@ add_library(kestrel_app_ui STATIC
 set_target_properties(kestrel_app_ui PROPERTIES AUTOMOC ON)
 target_include_directories(kestrel_app_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kestrel_app_ui PRIVATE KESTREL_DATA_DIR="${KESTREL_DATA_DIR}")
-target_link_libraries(kestrel_app_ui PUBLIC kestrel_app_logic kestrel_render kestrel_frame_export
+target_link_libraries(kestrel_app_ui PUBLIC kestrel_app_logic kestrel_render_window kestrel_frame_export
                                             kestrel_scene_loader
                                             Qt6::Widgets Qt6::Gui)
 qt_add_resources(kestrel_app_ui kestrel_icons

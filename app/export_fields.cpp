@@ -1,7 +1,10 @@
 #include "app/export_fields.h"
 
 #include <charconv>
+#include <filesystem>
 #include <system_error>
+
+#include "images/pixmill_paths.h"
 
 namespace {
 
@@ -83,4 +86,30 @@ ExportFields readExportFields(const ExportFieldTexts& texts) {
         fields.settings = settings;
     }
     return fields;
+}
+
+std::string exportFolderText(const ExportFieldTexts& texts) {
+    namespace fs = std::filesystem;
+    const fs::path frame = outputImagePath(texts.prefix + "0", texts.where);
+    std::error_code error;
+    fs::path folder = fs::absolute(frame, error).parent_path();
+    if (error) {
+        folder = frame.parent_path();
+    }
+    std::string text = folder.lexically_normal().string();
+    if (text.empty() || text.back() != fs::path::preferred_separator) {
+        text += fs::path::preferred_separator;
+    }
+    return text;
+}
+
+std::string breakablePathText(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        shown += c;
+        if (c == '/' || c == '\\') {
+            shown += "\u200b";
+        }
+    }
+    return shown;
 }

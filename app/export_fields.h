@@ -24,6 +24,27 @@ struct ExportFieldTexts {
     std::string where;
 };
 
+// The fields by the names they are remembered under between runs of the program.
+struct ExportFieldKey {
+    const char* key;
+    std::string ExportFieldTexts::*text;
+};
+inline constexpr ExportFieldKey ExportFieldKeys[] = {
+    {"width", &ExportFieldTexts::width},   {"height", &ExportFieldTexts::height},
+    {"tstart", &ExportFieldTexts::tstart}, {"tend", &ExportFieldTexts::tend},
+    {"dTime", &ExportFieldTexts::dTime},   {"prefix", &ExportFieldTexts::prefix},
+    {"where", &ExportFieldTexts::where},
+};
+
+// The folder the frames of these fields go to, in full: absolute, as the image library places
+// them (Where, else the working directory, unless the prefix is itself absolute), ending in a
+// separator.
+std::string exportFolderText(const ExportFieldTexts& texts);
+
+// `text` with a break opportunity (a zero-width space) after every path separator, so that a
+// label can wrap a long path instead of cutting it off.
+std::string breakablePathText(const std::string& text);
+
 // Settings that can run, or a message for the status text saying which field is wrong.
 struct ExportFields {
     std::optional<FrameExportSettings> settings;

@@ -2,15 +2,28 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 
 #include "render/frame_export.h"
 #include "render/gl_context.h"
 #include "render/scene_simulation.h"
+
+namespace {
+
+constexpr const char* SettingsGroup = "SaveFrames";
+
+// The program's settings, under one name whatever the process is called.
+QSettings programSettings() {
+    return QSettings("kestrel", "kestrel");
+}
+
+} // namespace
 
 CSaveFramesDlg::CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext, QWidget* parent)
     : QDialog(parent), simulation(simulation), glContext(glContext) {
@@ -22,40 +35,66 @@ CSaveFramesDlg::CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext
     grid->addWidget(okButton, 0, 2);
     grid->addWidget(cancelButton, 1, 2);
 
-    const ExportFieldTexts defaults;
-    widthEdit = addField(0, "Width:", defaults.width.c_str());
-    heightEdit = addField(1, "Height", defaults.height.c_str());
-    tstartEdit = addField(2, "tstart", defaults.tstart.c_str());
-    tendEdit = addField(3, "tend", defaults.tend.c_str());
-    prefixEdit = addField(4, "Prefix:", defaults.prefix.c_str());
-    dTimeEdit = addField(5, "dTime", defaults.dTime.c_str());
-    whereEdit = addField(6, "Where:", defaults.where.c_str());
+    // The defaults, unless an earlier dialog left other values.
+    ExportFieldTexts texts;
+    QSettings settings = programSettings();
+    settings.beginGroup(SettingsGroup);
+    for (const ExportFieldKey& field : ExportFieldKeys) {
+        const QVariant value = settings.value(field.key);
+        if (value.isValid()) {
+            texts.*field.text = value.toString().toStdString();
+        }
+    }
+    widthEdit = addField(0, "Width:", texts.width);
+    heightEdit = addField(1, "Height", texts.height);
+    tstartEdit = addField(2, "tstart", texts.tstart);
+    tendEdit = addField(3, "tend", texts.tend);
+    prefixEdit = addField(4, "Prefix:", texts.prefix);
+    dTimeEdit = addField(5, "dTime", texts.dTime);
+    whereEdit = addField(6, "Where:", texts.where);
+    browseButton = new QPushButton("Browse...", this);
+    grid->addWidget(browseButton, 6, 2);
+
+    const int textWidth = fontMetrics().averageCharWidth() * 36;
+    folderLabel = new QLabel(this);
+    folderLabel->setTextFormat(Qt::PlainText);
+    folderLabel->setWordWrap(true);
+    folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    folderLabel->setMinimumWidth(textWidth);
+    grid->addWidget(folderLabel, 7, 0, 1, 3);
 
     statusLabel = new QLabel("Static", this);
+    status = "Static";
     statusLabel->setTextFormat(Qt::PlainText);
     statusLabel->setWordWrap(true);
-    statusLabel->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
+    statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLabel->setMinimumWidth(textWidth);
     progressBar = new QProgressBar(this);
     progressBar->setRange(0, 100);
     progressBar->setValue(0);
     progressBar->setTextVisible(false);
-    grid->addWidget(statusLabel, 7, 0, 1, 2);
-    grid->addWidget(progressBar, 7, 2);
+    grid->addWidget(statusLabel, 8, 0, 1, 2);
+    grid->addWidget(progressBar, 8, 2, Qt::AlignTop);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(8, 1);
 
     // The tab order of the layout: the buttons first, then the fields top to bottom.
     QWidget* order[] = {okButton, cancelButton, widthEdit, heightEdit, tstartEdit,
-                        tendEdit, prefixEdit,   dTimeEdit, whereEdit};
+                        tendEdit, prefixEdit,   dTimeEdit, whereEdit,  browseButton};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
     connect(okButton, &QPushButton::clicked, this, &CSaveFramesDlg::onOk);
     connect(cancelButton, &QPushButton::clicked, this, &CSaveFramesDlg::reject);
+    connect(browseButton, &QPushButton::clicked, this, &CSaveFramesDlg::onBrowse);
+    connect(whereEdit, &QLineEdit::textChanged, this, &CSaveFramesDlg::showFolder);
+    connect(prefixEdit, &QLineEdit::textChanged, this, &CSaveFramesDlg::showFolder);
+    showFolder();
 }
 
-QLineEdit* CSaveFramesDlg::addField(int row, const char* label, const char* text) {
+QLineEdit* CSaveFramesDlg::addField(int row, const char* label, const std::string& text) {
     auto* grid = static_cast<QGridLayout*>(layout());
-    auto* edit = new QLineEdit(QString::fromUtf8(text), this);
+    auto* edit = new QLineEdit(QString::fromStdString(text), this);
     edit->setMaxLength(127);
     grid->addWidget(new QLabel(label, this), row, 0);
     grid->addWidget(edit, row, 1);
@@ -86,28 +125,23 @@ QWidget* CSaveFramesDlg::control(Control id) const {
         return statusLabel;
     case WhereEdit:
         return whereEdit;
+    case FolderText:
+        return folderLabel;
+    case BrowseButton:
+        return browseButton;
     }
     return nullptr;
 }
 
 QString CSaveFramesDlg::statusText() const {
-    return statusLabel->text();
+    return status;
 }
 
 int CSaveFramesDlg::progress() const {
     return progressBar->value();
 }
 
-void CSaveFramesDlg::showStatus(const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    statusLabel->setText(shown);
-    emit statusShown(shown);
-}
-
-void CSaveFramesDlg::onOk() {
-    if (running) {
-        return;
-    }
+ExportFieldTexts CSaveFramesDlg::fieldTexts() const {
     ExportFieldTexts texts;
     texts.width = widthEdit->text().toStdString();
     texts.height = heightEdit->text().toStdString();
@@ -116,28 +150,82 @@ void CSaveFramesDlg::onOk() {
     texts.dTime = dTimeEdit->text().toStdString();
     texts.prefix = prefixEdit->text().toStdString();
     texts.where = whereEdit->text().toStdString();
-    const ExportFields fields = readExportFields(texts);
+    return texts;
+}
+
+void CSaveFramesDlg::remember() const {
+    const ExportFieldTexts texts = fieldTexts();
+    QSettings settings = programSettings();
+    settings.beginGroup(SettingsGroup);
+    for (const ExportFieldKey& field : ExportFieldKeys) {
+        settings.setValue(field.key, QString::fromStdString(texts.*field.text));
+    }
+}
+
+void CSaveFramesDlg::showStatus(const std::string& text) {
+    status = QString::fromStdString(text);
+    statusLabel->setText(QString::fromStdString(breakablePathText(text)));
+    fitStatus();
+    emit statusShown(status);
+}
+
+void CSaveFramesDlg::showFolder() {
+    folderLabel->setText(QString::fromStdString(
+        breakablePathText("Frames go to " + exportFolderText(fieldTexts()))));
+    fitStatus();
+}
+
+void CSaveFramesDlg::fitStatus() {
+    layout()->activate();
+    int missing = 0;
+    for (const QLabel* label : {folderLabel, statusLabel}) {
+        missing += std::max(0, label->heightForWidth(label->width()) - label->height());
+    }
+    if (missing > 0) {
+        resize(width(), height() + missing);
+        layout()->activate();
+    }
+}
+
+void CSaveFramesDlg::onBrowse() {
+    const QString start = whereEdit->text().isEmpty() ? QString(".") : whereEdit->text();
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, "Where", start, QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty()) {
+        whereEdit->setText(folder);
+    }
+}
+
+void CSaveFramesDlg::onOk() {
+    if (running) {
+        return;
+    }
+    remember();
+    const ExportFields fields = readExportFields(fieldTexts());
     if (!fields.settings) {
         showStatus(fields.message); // nothing ran: the fields can be corrected and OK pressed again
         return;
     }
     okButton->setEnabled(false);
-    cancelButton->setEnabled(false);
+    browseButton->setEnabled(false);
     running = true;
+    stopRequested = false;
     emit exportStarted();
     FrameExportResult result;
     if (glContext == nullptr || !glContext->makeCurrent()) {
         result.message = "No OpenGL context to draw the frames with; nothing exported";
     } else {
         result = runFrameExport(
-            *simulation, *fields.settings, [this](const FrameExportProgress& progress) {
+            *simulation, *fields.settings,
+            [this](const FrameExportProgress& progress) {
                 showStatus(frameExportTimeText(progress.t));
                 progressBar->setValue(progress.percent);
-                // Shows the new status at once; the main window ignores
-                // its timer and paints until the export ends.
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                // Shows the new status at once and lets Cancel through; the dialog is modal,
+                // and the main window ignores its timer and paints until the export ends.
+                QCoreApplication::processEvents();
                 glContext->makeCurrent();
-            });
+            },
+            [this] { return stopRequested; });
     }
     running = false;
     emit exportFinished(result.t);
@@ -145,19 +233,24 @@ void CSaveFramesDlg::onOk() {
     // One export per dialog run; Cancel stays as the way out. An export that could not start
     // can be tried again with other values.
     okButton->setEnabled(!result.ran);
-    cancelButton->setEnabled(true);
+    browseButton->setEnabled(!result.ran);
 }
 
 void CSaveFramesDlg::closeEvent(QCloseEvent* event) {
     if (running) {
+        stopRequested = true;
         event->ignore();
         return;
     }
+    remember();
     QDialog::closeEvent(event);
 }
 
 void CSaveFramesDlg::reject() {
-    if (!running) {
-        QDialog::reject();
+    if (running) {
+        stopRequested = true; // the export ends after the frame it is on
+        return;
     }
+    remember();
+    QDialog::reject();
 }

@@ -13,7 +13,9 @@ class SceneSimulation;
 
 // Save Frames: writes an interval of the main window's running simulation as numbered images,
 // continuing from its present state, in its context and with its view. OK runs one export and
-// leaves the dialog open with the outcome in the status text.
+// leaves the dialog open with the outcome in the status text; Cancel while it runs stops it
+// after the current frame. The fields are remembered (QSettings, group "SaveFrames") for the
+// next dialog, in this run of the program and the next.
 class CSaveFramesDlg : public QDialog {
     Q_OBJECT
 
@@ -31,12 +33,15 @@ class CSaveFramesDlg : public QDialog {
         ProgressBar = 1007,
         StatusText = 1008,
         WhereEdit = 1009,
+        FolderText = 1010,   // the folder the frames go to, in full
+        BrowseButton = 1011, // picks the Where folder
     };
 
     // Neither the simulation nor the context is owned.
     CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext, QWidget* parent = nullptr);
 
     QWidget* control(Control id) const;
+    // The status as text, without the wrapping aids the label shows it with.
     QString statusText() const;
     int progress() const;
     // Closes the dialog, except while an export runs.
@@ -55,11 +60,20 @@ class CSaveFramesDlg : public QDialog {
 
   private:
     void onOk();
+    void onBrowse();
     void showStatus(const std::string& text);
-    QLineEdit* addField(int row, const char* label, const char* text);
+    void showFolder();
+    // Grows the dialog when a wrapped status needs more lines than it has room for.
+    void fitStatus();
+    ExportFieldTexts fieldTexts() const;
+    void remember() const;
+    QLineEdit* addField(int row, const char* label, const std::string& text);
 
     QLineEdit* whereEdit;
+    QLabel* folderLabel;
+    QPushButton* browseButton;
     QLabel* statusLabel;
+    QString status;
     QProgressBar* progressBar;
     QPushButton* cancelButton;
     QPushButton* okButton;
@@ -72,4 +86,5 @@ class CSaveFramesDlg : public QDialog {
     SceneSimulation* simulation;
     GlContext* glContext;
     bool running = false;
+    bool stopRequested = false;
 };

@@ -14,14 +14,10 @@ std::string counted(int n, const char* one, const char* many) {
 } // namespace
 
 int runCheck(const CheckOptions& options) {
-    SceneInContext loaded;
-    loaded.context = openHeadlessContext();
-    if (loaded.context == nullptr) {
-        warning("check", std::string(NoContextMessage) + "; textures cannot be loaded");
-    }
+    SceneInContext loaded; // with no context: checking draws nothing
     // The findings are what this command is asked for: they go to the standard output.
     Diagnostics diagnostics(stdout);
-    loaded.scene = loadHeadlessScene(loaded.context.get(), options.scene, diagnostics);
+    loaded.scene = loadHeadlessScene(nullptr, options.scene, diagnostics);
     if (loaded.scene != nullptr) {
         warnAboutScene(*loaded.scene, options.scene, diagnostics);
     }

@@ -36,6 +36,7 @@ struct Commands {
     std::string simulateStep;
     std::string simulateCsv;
     std::string viewRotate;
+    std::string exportFrames;
     std::function<int()> run;
 };
 
@@ -100,9 +101,17 @@ void addExport(CLI::App& app, Commands& c) {
         cmd->add_option("--view-rotate", c.viewRotate,
                         "Turn the view by DEGREES about the axis X,Y,Z (default: not turned)")
             ->type_name("X,Y,Z,DEGREES");
-    cmd->callback([&c, rotate] {
+    CLI::Option* frames =
+        cmd->add_option("--frames", c.exportFrames,
+                        "Write only frames FIRST to LAST, numbered as in the whole export; the "
+                        "frames before are simulated without drawing (default: every frame)")
+            ->type_name("FIRST:LAST");
+    cmd->callback([&c, rotate, frames] {
         if (rotate->count() > 0) {
             c.exporting.viewRotate = c.viewRotate;
+        }
+        if (frames->count() > 0) {
+            c.exporting.frames = c.exportFrames;
         }
         c.run = [&c] { return runExport(c.exporting); };
     });

@@ -1,5 +1,7 @@
 #include "cli/csv_writer.h"
 
+#include <cerrno>
+
 #include "cli/float_text.h"
 #include "sim/simulation.h"
 
@@ -50,16 +52,22 @@ void CsvWriter::writeFrame(float time, const Simulation& simulation) {
 }
 
 void CsvWriter::flushBuffer() {
+    errno = 0;
     if (!buffer_.empty() && !failed_ &&
         std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
         failed_ = true;
+        error_ = errno;
     }
     buffer_.clear();
 }
 
 bool CsvWriter::finish() {
     flushBuffer();
+    errno = 0;
     if (std::fflush(out_) != 0 || std::ferror(out_)) {
+        if (!failed_) {
+            error_ = errno;
+        }
         failed_ = true;
     }
     return !failed_;

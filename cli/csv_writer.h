@@ -20,6 +20,8 @@ class CsvWriter {
     void writeFrame(float time, const Simulation& simulation);
     // Hands everything buffered to the stream and flushes it; false when any write failed.
     bool finish();
+    // The system's errno for the first failed write (0 when it gave none).
+    int error() const { return error_; }
 
   private:
     void flushBuffer();
@@ -27,6 +29,7 @@ class CsvWriter {
     std::FILE* out_;
     std::string buffer_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 inline constexpr const char* CsvHeader = "time,body,x,y,z,qw,qx,qy,qz,vx,vy,vz,wx,wy,wz";

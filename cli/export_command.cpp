@@ -6,6 +6,7 @@
 #include "cli/option_checks.h"
 #include "cli/progress_bar.h"
 #include "cli/scene_warnings.h"
+#include "images/pixmill_interrupt_cleanup.h"
 #include "render/draw_frame.h"
 #include "render/frame_export.h"
 #include "render/view.h"
@@ -47,19 +48,22 @@ int runExport(const ExportOptions& options) {
     drawFrame(context, loaded.scene.get(), plan.viewRotation, plan.viewTranslation, 0.0f);
     context->makeCurrent();
 
-    const long long total = plan.steps.frames;
+    removeTempFilesOnInterrupt();
+    const long long first = plan.settings.firstFrame;
+    const long long total = plan.settings.lastFrame - first + 1;
     ProgressBar bar(stderr);
     const FrameExportResult result =
         runFrameExport(*loaded.scene, plan.settings, [&](const FrameExportProgress& p) {
             bar.update(p.percent, frameExportTimeText(p.t) + " frame " +
-                                      std::to_string(p.frame + 1) + "/" + std::to_string(total));
+                                      std::to_string(p.frame - first + 1) + "/" +
+                                      std::to_string(total));
         });
     bar.finish();
     if (!result.ran) {
         return failure(Command, result.message);
     }
     const std::string summary = frameExportSummary(result);
-    if (result.failed > 0) {
+    if (!result.succeeded()) {
         return failure(Command, summary);
     }
     std::fprintf(stderr, "kestrel-cli %s: %s\n", Command, summary.c_str());

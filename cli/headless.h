@@ -9,16 +9,18 @@
 
 // A small off-screen OpenGL context on EGL's surfaceless platform, made current: scenes load
 // with their textures and display lists as they do in the window, and nothing needs a display.
-// The export draws into framebuffers of its own size, so the context's own one stays small.
-// Null when the platform offers no such context.
+// Only the export opens one; the commands that never draw load and step without any context,
+// which spares them the driver's start-up and memory. The export draws into framebuffers of its
+// own size, so the context's own one stays small. Null when the platform offers no such context.
 std::unique_ptr<GlContext> openHeadlessContext();
 
 // What a command says when it has to do without a context.
 inline constexpr const char* NoContextMessage =
     "no off-screen OpenGL context (EGL surfaceless) could be made";
 
-// Loads the scene with `context` current (when there is one); every finding goes to
-// `diagnostics` as it is found.
+// Loads the scene with `context` current, or with none: then textures are read and checked but
+// not uploaded and no display lists are compiled, and the findings are the same. Every finding
+// goes to `diagnostics` as it is found.
 std::unique_ptr<SceneSimulation> loadHeadlessScene(GlContext* context, const std::string& path,
                                                    Diagnostics& diagnostics);
 

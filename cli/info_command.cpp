@@ -19,13 +19,9 @@ DisplaySettings displaySettingsOf(const SceneSimulation& scene) {
 } // namespace
 
 int runInfo(const InfoOptions& options) {
-    SceneInContext loaded;
-    loaded.context = openHeadlessContext();
-    if (loaded.context == nullptr) {
-        warning("info", std::string(NoContextMessage) + "; textures cannot be loaded");
-    }
+    SceneInContext loaded; // with no context: the report draws nothing
     Diagnostics diagnostics(stderr);
-    loaded.scene = loadHeadlessScene(loaded.context.get(), options.scene, diagnostics);
+    loaded.scene = loadHeadlessScene(nullptr, options.scene, diagnostics);
     if (loaded.scene == nullptr) {
         return failure("info", options.scene + ": the scene does not load");
     }

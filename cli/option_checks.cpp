@@ -1,5 +1,6 @@
 #include "cli/option_checks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -26,6 +27,29 @@ std::string checkWhere(const std::string& where) {
     if (!std::filesystem::is_directory(where, error)) {
         return named("--where", inQuotes(where) + " is not an existing folder");
     }
+    return {};
+}
+
+// The range of --frames within the export's `frames` frames; a LAST past the end means the
+// end, so that equal shares of a long export can be handed out without knowing its length.
+std::string checkFrames(const std::optional<std::string>& text, long long frames,
+                        FrameExportSettings* s) {
+    s->firstFrame = 0;
+    s->lastFrame = frames - 1;
+    if (!text) {
+        return {};
+    }
+    long long first = 0;
+    long long last = 0;
+    if (std::string message = parseFrameRange(*text, &first, &last); !message.empty()) {
+        return message;
+    }
+    if (first >= frames) {
+        return named("--frames", "FIRST is past the last frame, " + std::to_string(frames - 1) +
+                                     ", in " + inQuotes(*text));
+    }
+    s->firstFrame = first;
+    s->lastFrame = std::min(last, frames - 1);
     return {};
 }
 
@@ -127,6 +151,24 @@ std::string checkSimulateOptions(const SimulateOptions& o, SimulatePlan* plan) {
         });
 }
 
+std::string parseFrameRange(std::string_view text, long long* first, long long* last) {
+    const std::size_t colon = text.find(':');
+    const auto number = [](std::string_view digits, long long* value) {
+        const auto [ptr, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), *value);
+        return !digits.empty() && error == std::errc{} && ptr == digits.data() + digits.size() &&
+               digits.front() != '-';
+    };
+    if (colon == std::string_view::npos || !number(text.substr(0, colon), first) ||
+        !number(text.substr(colon + 1), last)) {
+        return named("--frames", "expected FIRST:LAST, two frame numbers, got " + inQuotes(text));
+    }
+    if (*first > *last) {
+        return named("--frames", "FIRST must not be after LAST in " + inQuotes(text));
+    }
+    return {};
+}
+
 std::string parseViewRotate(std::string_view text, Mat4* rotation) {
     float values[4];
     std::string_view rest = text;
@@ -187,7 +229,8 @@ std::string checkExportOptions(const ExportOptions& o, ExportPlan* plan) {
                        ? std::string()
                        : "no frame lies between --tstart and --tend: the first step of --dtime "
                          "already passes --tend";
-        });
+        },
+        [&] { return checkFrames(o.frames, plan->steps.frames, &s); });
     plan->viewTranslation = Vec3{InitialViewTranslation.x, InitialViewTranslation.y, -distance};
     return message;
 }

@@ -49,5 +49,8 @@ struct ExportPlan {
 };
 std::string checkExportOptions(const ExportOptions& options, ExportPlan* plan);
 
+// "FIRST:LAST": frame numbers, 0 <= FIRST <= LAST.
+std::string parseFrameRange(std::string_view text, long long* first, long long* last);
+
 // "X,Y,Z,DEGREES": a rotation by DEGREES about the axis (X, Y, Z), which must not be zero.
 std::string parseViewRotate(std::string_view text, Mat4* rotation);

@@ -34,4 +34,5 @@ struct ExportOptions {
     std::string where;
     std::string viewDistance = "13";
     std::optional<std::string> viewRotate; // X,Y,Z,DEGREES
+    std::optional<std::string> frames;     // FIRST:LAST
 };

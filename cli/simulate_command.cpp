@@ -1,8 +1,6 @@
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include "cli/command_output.h"
@@ -12,59 +10,49 @@
 #include "cli/option_checks.h"
 #include "cli/run_summary.h"
 #include "cli/scene_warnings.h"
+#include "images/pixmill_atomic_file.h"
+#include "images/pixmill_interrupt_cleanup.h"
+#include "sim/finite_state.h"
 #include "sim/sim_timer.h"
 
 namespace {
 
 constexpr const char* Command = "simulate";
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Where the CSV goes: the standard output for "-", else a file of its own, closed (and its
-// close checked) by finish.
+// Where the CSV goes: the standard output for "-", else a file that appears under its name
+// only once it is complete.
 class CsvTarget {
   public:
-    bool open(const std::string& path) {
+    bool open(const std::string& path, std::string& reason) {
         path_ = path;
         if (path == "-") {
             stream_ = stdout;
             return true;
         }
-        file_.reset(std::fopen(path.c_str(), "w"));
-        stream_ = file_.get();
-        return stream_ != nullptr;
+        if (!file_.open(path, reason)) {
+            return false;
+        }
+        stream_ = file_.stream();
+        return true;
     }
     std::FILE* stream() const { return stream_; }
     const std::string& path() const { return path_; }
-    bool close() {
-        if (!file_) {
-            return true;
+    // Finishes the file: renamed into place when every write went through, else removed.
+    // `error` is the errno of the writer's first failed write.
+    bool close(bool written, int error, std::string& reason) {
+        if (!written) {
+            reason = systemReason(error);
+            file_.abandon();
+            return false;
         }
-        return std::fclose(file_.release()) == 0;
+        return !file_.isOpen() || file_.commit(reason);
     }
 
   private:
     std::string path_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    AtomicFile file_;
     std::FILE* stream_ = nullptr;
 };
-
-std::string reason() {
-    return errno != 0 ? std::strerror(errno) : "unknown error";
-}
-
-// Bodies whose state stopped being finite: their rows hold nan or inf from then on.
-std::string nonFiniteBodies(const Simulation& simulation) {
-    std::string list;
-    for (const BodyEntry& entry : simulation.entries) {
-        if (entry.body->fault == BodyFault::NonFiniteState) {
-            list += (list.empty() ? "" : ", ") + std::to_string(entry.body->sceneIndex);
-        }
-    }
-    return list;
-}
 
 } // namespace
 
@@ -73,13 +61,9 @@ int runSimulate(const SimulateOptions& options) {
     if (std::string message = checkSimulateOptions(options, &plan); !message.empty()) {
         return usageError(Command, message);
     }
-    SceneInContext loaded;
-    loaded.context = openHeadlessContext();
-    if (loaded.context == nullptr) {
-        warning(Command, std::string(NoContextMessage) + "; textures cannot be loaded");
-    }
+    SceneInContext loaded; // with no context: stepping draws nothing
     Diagnostics diagnostics(stderr);
-    loaded.scene = loadHeadlessScene(loaded.context.get(), options.scene, diagnostics);
+    loaded.scene = loadHeadlessScene(nullptr, options.scene, diagnostics);
     if (loaded.scene == nullptr) {
         return failure(Command, options.scene + ": the scene does not load");
     }
@@ -107,10 +91,11 @@ int runSimulate(const SimulateOptions& options) {
     CsvTarget target;
     std::optional<CsvWriter> csv;
     if (options.csv) {
-        errno = 0;
-        if (!target.open(*options.csv)) {
-            return failure(Command, "cannot write " + *options.csv + ": " + reason());
+        std::string reason;
+        if (!target.open(*options.csv, reason)) {
+            return failure(Command, "cannot write " + *options.csv + ": " + reason);
         }
+        removeTempFilesOnInterrupt();
         csv.emplace(target.stream());
         csv->writeHeader();
     }
@@ -141,14 +126,14 @@ int runSimulate(const SimulateOptions& options) {
 
     int status = ExitOk;
     if (csv) {
-        errno = 0;
-        if (!csv->finish() || !target.close()) {
-            status = failure(Command, "writing " + target.path() + " failed: " + reason());
+        std::string reason;
+        const bool written = csv->finish();
+        if (!target.close(written, csv->error(), reason)) {
+            status = failure(Command, "writing " + target.path() + " failed: " + reason);
         }
     }
     if (const std::string bodies = nonFiniteBodies(scene); !bodies.empty()) {
-        status = failure(Command, "the state of body " + bodies +
-                                      " stopped being finite; the motion is not usable");
+        status = failure(Command, nonFiniteMessage(bodies));
     }
     return status;
 }

@@ -154,7 +154,7 @@ void GeometryBuilder::texture(float material, std::string_view file) {
     m->flags |= Material::Textured;
     if (m->texture == 0)
         diagnostics_.warning(fileName_, line(), "texture \"" + name + "\" not found");
-    else if (m->texture < 0)
+    else if (m->texture < 0 && m->texture != TextureNotUploaded)
         diagnostics_.warning(fileName_, line(), "texture \"" + name + "\" cannot be used");
 }
 

@@ -113,9 +113,11 @@ int loadTexture(const std::string& fileName) {
     const bool usable = readImage(handle, &image);
     textureImageReader.end(handle);
     textureImageReader.close(handle);
-    // Without a context there is nowhere to put the texture; a later load may find one.
-    if (!usable || !glContextCurrent())
+    if (!usable)
         return -1;
+    // Without a context there is nowhere to put the texture; a later load may find one.
+    if (!glContextCurrent())
+        return TextureNotUploaded;
 
     const GLuint name = upload(image);
     if (name == 0)

@@ -28,7 +28,11 @@ extern TextureTable textureTable;
 // modulated with the lit colour) and returns its name (> 0). A name loaded before returns the
 // same texture without reading anything; names are compared byte for byte as written.
 // 0: the image library cannot open the file. -1: it opened but the image cannot be used (not
-// 8-bit samples, samples per pixel outside 1 to 4, no pixels, unreadable, or no OpenGL context
-// current). A failure adds no entry, so a later request tries again.
-// Needs the image library initialised and the context current.
+// 8-bit samples, samples per pixel outside 1 to 4, no pixels, unreadable).
+// TextureNotUploaded: the image is usable but no OpenGL context is current, so there is nowhere
+// to put it; programs that never draw load scenes this way. A failure, and an image not
+// uploaded, adds no entry, so a later request tries again.
+// Needs the image library initialised, and the context current for anything to be uploaded.
 int loadTexture(const std::string& fileName);
+
+inline constexpr int TextureNotUploaded = -2;

@@ -9,6 +9,7 @@ add_library(kestrel_pixmill
   ${CMAKE_CURRENT_LIST_DIR}/pixmill_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixmill_handles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixmill_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pixmill_interrupt_cleanup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixmill_jpeg_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixmill_paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixmill_png_reader.cpp

@@ -6,12 +6,17 @@
 #include "images/pixmill_png_writer.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 
 namespace {
 
+// Frames are encoded on worker threads, one image per thread at a time: the library's own state
+// (the counts, the locations, the handle table) is shared and locked; an image is touched only
+// by the thread that holds its handle, so the encoding itself runs unlocked.
 struct Library {
+    std::mutex lock;
     int users = 0; // pixmillInit calls not yet matched by pixmillShutdown
     std::string input;
     std::string output;
@@ -23,6 +28,7 @@ Library& library() {
     return instance;
 }
 
+// Callers hold the library's lock.
 bool ready(const char* operation) {
     if (library().users > 0)
         return true;
@@ -31,6 +37,7 @@ bool ready(const char* operation) {
 }
 
 PixmillImage* imageFor(int handle, const char* operation) {
+    std::lock_guard guard(library().lock);
     if (!ready(operation))
         return nullptr;
     PixmillImage* image = library().images.find(handle);
@@ -93,6 +100,7 @@ int endWriting(PixmillImage& image) {
 } // namespace
 
 int pixmillInit() {
+    std::lock_guard guard(library().lock);
     // Settings of an earlier scene or export do not carry over into the next one.
     if (library().users++ == 0) {
         library().input.clear();
@@ -103,6 +111,7 @@ int pixmillInit() {
 
 int pixmillShutdown() {
     Library& lib = library();
+    std::lock_guard guard(lib.lock);
     if (lib.users == 0)
         return 0;
     if (--lib.users == 0) {
@@ -114,9 +123,12 @@ int pixmillShutdown() {
 }
 
 int pixmillSetParameter(int handle, const char* name, const void* value) {
-    if (!name || !value || !ready("pixmillSetParameter"))
+    if (!name || !value)
         return 0;
     if (handle == 0) {
+        std::lock_guard guard(library().lock);
+        if (!ready("pixmillSetParameter"))
+            return 0;
         if (std::strcmp(name, "input") == 0)
             library().input = static_cast<const char*>(value);
         else if (std::strcmp(name, "output") == 0)
@@ -154,15 +166,20 @@ int pixmillGetParameter(int handle, const char* name, int* value) {
 }
 
 int pixmillOpen(const char* fileName, int) {
-    if (!ready("pixmillOpen"))
-        return 0;
     Library& lib = library();
+    std::string input;
+    {
+        std::lock_guard guard(lib.lock);
+        if (!ready("pixmillOpen"))
+            return 0;
+        input = lib.input;
+    }
     std::string name = fileName ? fileName : "";
-    std::optional<std::string> path = locateImage(name, lib.input);
+    std::optional<std::string> path = locateImage(name, input);
     if (!path) {
-        pixmillReport(name, lib.input.empty()
+        pixmillReport(name, input.empty()
                                 ? "no such image file"
-                                : "no such image file, as given or along \"" + lib.input + "\"");
+                                : "no such image file, as given or along \"" + input + "\"");
         return 0;
     }
     std::string reason;
@@ -175,10 +192,13 @@ int pixmillOpen(const char* fileName, int) {
     image->name = name;
     image->path = *path;
     image->format = format;
+    std::lock_guard guard(lib.lock);
     return lib.images.add(std::move(image));
 }
 
 int pixmillNew(const char* fileName, int, int) {
+    pixmillClearLastError();
+    std::lock_guard guard(library().lock);
     if (!ready("pixmillNew"))
         return 0;
     if (!fileName || !*fileName) {
@@ -263,5 +283,6 @@ int pixmillClose(int handle) {
         return 0;
     if (image->kind == PixmillImage::Kind::Write && image->begun && image->written)
         pixmillReport(image->path, "closed before pixmillEnd; nothing was written");
+    std::lock_guard guard(library().lock);
     return library().images.remove(handle) ? 1 : 0;
 }

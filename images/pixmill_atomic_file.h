@@ -6,7 +6,8 @@
 // An output file that appears under its final name only when complete. It is written under a
 // temporary name in the same folder (so the closing rename never crosses file systems) and
 // renamed over the final name by commit(); a crash, a failed write or abandon() leaves at most
-// the temporary file and never a truncated file under the final name.
+// the temporary file and never a truncated file under the final name; an interrupt handled by
+// removeTempFilesOnInterrupt leaves not even that.
 class AtomicFile {
   public:
     AtomicFile() = default;
@@ -15,7 +16,8 @@ class AtomicFile {
     ~AtomicFile() { abandon(); }
 
     // Creates the temporary file next to `finalPath`; false with a reason when the folder is
-    // missing or cannot be written.
+    // missing or cannot be written. A `finalPath` that names an existing device or pipe is
+    // opened and written directly.
     bool open(const std::string& finalPath, std::string& reason);
 
     // The stream to write to, while open.
@@ -32,4 +34,8 @@ class AtomicFile {
     std::string finalPath_;
     std::string tempPath_;
     std::FILE* stream_ = nullptr;
+    int slot_ = -1; // in the interrupt clean-up's registry
 };
+
+// The system's text for an errno value, and a plain statement when there is none.
+std::string systemReason(int error);

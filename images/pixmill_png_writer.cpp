@@ -1,8 +1,11 @@
 #include "images/pixmill_png_writer.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <png.h>
 #include <vector>
+
+#include "images/pixmill_atomic_file.h"
 
 namespace {
 
@@ -12,6 +15,8 @@ struct PngWriteState {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::string error;
+    std::FILE* file = nullptr;
+    int writeErrno = -1; // set when a write to the file failed; 0 if the system gave no errno
     std::vector<png_bytep> rows;
 
     ~PngWriteState() {
@@ -29,6 +34,25 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
+// libpng's own writer knows only "Write Error"; the system's reason is what a user can act on.
+void onWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* state = static_cast<PngWriteState*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fwrite(data, 1, length, state->file) != length) {
+        state->writeErrno = errno;
+        png_error(png, "write failed");
+    }
+}
+
+void onFlush(png_structp png) {
+    auto* state = static_cast<PngWriteState*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fflush(state->file) != 0) {
+        state->writeErrno = errno;
+        png_error(png, "write failed");
+    }
+}
+
 int colorTypeFor(int numSamples) {
     switch (numSamples) {
     case 1:
@@ -44,10 +68,12 @@ int colorTypeFor(int numSamples) {
 
 bool encode(PngWriteState& s, std::FILE* file, const PixelImage& image, std::string& reason) {
     if (setjmp(png_jmpbuf(s.png))) {
-        reason = "PNG encoding failed: " + s.error;
+        reason = s.writeErrno >= 0 ? "write failed: " + systemReason(s.writeErrno)
+                                   : "PNG encoding failed: " + s.error;
         return false;
     }
-    png_init_io(s.png, file);
+    s.file = file;
+    png_set_write_fn(s.png, &s, onWrite, onFlush);
     png_set_IHDR(s.png, s.info, image.width, image.height, 8, colorTypeFor(image.numSamples),
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Measured on rendered-looking 640 x 480 RGBA frames (bench_images): zlib level 1 with

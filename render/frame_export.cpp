@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "images/pixmill.h"
+#include "render/frame_writers.h"
+#include "sim/finite_state.h"
 #include "sim/simulation.h"
 
 namespace {
@@ -110,35 +112,11 @@ int percentOf(float t, const FrameExportSettings& s) {
     return percent >= 100.0f ? 100 : static_cast<int>(percent);
 }
 
-// One frame through the image library, in the library's order of calls. True when the file
-// was written.
-bool writeFrame(const std::string& name, const FrameExportSettings& s,
-                const std::vector<std::uint8_t>& pixels) {
-    const int image = pixmillNew(name.c_str(), 0, 1);
-    if (image == 0) {
-        return false;
-    }
-    int width = s.width;
-    int height = s.height;
-    int sampleType = 0;
-    int numSamples = 4;
-    pixmillSetParameter(image, "width", &width);
-    pixmillSetParameter(image, "height", &height);
-    pixmillSetParameter(image, "sampleType", &sampleType);
-    pixmillSetParameter(image, "numSamples", &numSamples);
-    bool written = false;
-    if (pixmillBegin(image, 0) == 1) {
-        const int wrote = pixmillWrite(image, 0, 0, s.width, s.height, pixels.data());
-        const int ended = pixmillEnd(image);
-        written = wrote != 0 && ended != 0;
-    }
-    return pixmillClose(image) != 0 && written;
-}
-
 } // namespace
 
 FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettings& s,
-                                 const FrameExportCallback& progress) {
+                                 const FrameExportCallback& progress,
+                                 const FrameExportStop& stopRequested) {
     FrameExportResult result;
     FrameExportPlan plan;
     result.message = checkFrameExport(s, &plan);
@@ -154,7 +132,6 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
     }
     const std::size_t bytes = static_cast<std::size_t>(s.width) * s.height * 4;
     std::vector<std::uint8_t> readBack(bytes);
-    std::vector<std::uint8_t> fileOrder(bytes);
     OffscreenFrame frame(s.width, s.height);
     if (!frame.complete()) {
         result.message = "Could not make an off-screen buffer of " + std::to_string(s.width) + "x" +
@@ -175,21 +152,43 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
             t = t + s.dTime;
         } while (!(t >= s.tstart));
     }
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    for (int n = 0; t < s.tend; ++n) {
-        frame.bind();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        simulation.advance(s.dTime);
-        t = t + s.dTime;
-        frame.read(&readBack, &fileOrder);
-        clearGlErrors();
-        const bool written = writeFrame(s.prefix + std::to_string(n), s, fileOrder);
-        ++(written ? result.written : result.failed);
-        if (progress) {
-            progress({n, t, percentOf(t, s), written});
+    {
+        // Frames are reported in order as their files are done, while later ones are drawn.
+        FrameWriters writers(s.width, s.height, FrameWriters::defaultThreads(bytes),
+                             [&](const FrameJob& job) {
+                                 ++(job.written ? result.written : result.failed);
+                                 if (!job.written && result.firstError.empty()) {
+                                     result.firstError = job.error;
+                                 }
+                                 if (progress) {
+                                     progress({job.frame, job.t, job.percent, job.written});
+                                 }
+                             });
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        const long long last = s.lastFrame < 0 ? plan.frames - 1 : s.lastFrame;
+        for (long long n = 0; t < s.tend && n <= last; ++n) {
+            if (stopRequested && stopRequested()) {
+                result.stopped = true;
+                break;
+            }
+            if (n < s.firstFrame) {
+                // Frames before the range only move the simulation on, exactly as drawn ones.
+                simulation.step(s.dTime);
+                t = t + s.dTime;
+                continue;
+            }
+            frame.bind();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            simulation.advance(s.dTime);
+            t = t + s.dTime;
+            frame.read(&readBack, &writers.nextBuffer());
+            clearGlErrors();
+            writers.submit(static_cast<int>(n), t, percentOf(t, s), s.prefix + std::to_string(n));
         }
+        writers.finish();
     }
     result.t = t;
+    result.nonFiniteBodies = nonFiniteBodies(simulation);
     pixmillShutdown();
     return result;
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "images/pixmill.h"
+
 class Simulation;
 
 // What an export writes: frames of width x height pixels, taken every dTime simulated seconds
@@ -15,13 +17,19 @@ struct FrameExportSettings {
     float dTime = 0.0333333f; // s per frame
     std::string prefix = "animation";
     std::string where; // the image library's "output" location
+    // Only frames firstFrame..lastFrame (numbered as above) are drawn and written; the frames
+    // before are simulated without drawing, so every frame is the same as in a whole export.
+    // lastFrame -1: up to the end.
+    long long firstFrame = 0;
+    long long lastFrame = -1;
 };
 
 // Limits past which an export cannot be meant: buffers that do not fit and loops that would
 // run (nearly) forever, because t is a single-precision sum that stops growing eventually.
-inline constexpr int MaxExportSide = 16384;             // pixels
-inline constexpr long long MaxExportPixels = 1LL << 27; // per frame (512 MiB of RGBA)
-inline constexpr long long MaxExportSteps = 1000000;    // warm-up steps, and frames
+inline constexpr int MaxExportSide = 16384; // pixels
+// Per frame: what the image library takes as one RGBA image.
+inline constexpr long long MaxExportPixels = PixmillMaxImageBytes / 4;
+inline constexpr long long MaxExportSteps = 1000000; // warm-up steps, and frames
 
 // How many steps of dTime the warm-up takes and how many frames follow, counted with the
 // export's own arithmetic.
@@ -47,26 +55,38 @@ struct FrameExportProgress {
     bool written = false;
 };
 using FrameExportCallback = std::function<void(const FrameExportProgress&)>;
+// Asked before each frame is drawn; true ends the export there (frames written stay).
+using FrameExportStop = std::function<bool()>;
 
 struct FrameExportResult {
     bool ran = false;    // false: nothing was advanced or written, see message
     std::string message; // why it did not run
     int written = 0;
     int failed = 0;
-    float t = 0.0f; // simulated seconds advanced in all
+    std::string firstError;      // why the first failed frame was not written
+    bool stopped = false;        // ended early on request
+    std::string nonFiniteBodies; // bodies whose state stopped being finite, e.g. "2, 5"
+    float t = 0.0f;              // simulated seconds advanced in all
+
+    // Every planned frame was written and the motion stayed finite.
+    bool succeeded() const { return ran && failed == 0 && nonFiniteBodies.empty() && !stopped; }
 };
 
 // Advances `simulation` through the warm-up and the frames, drawing each frame into an
-// off-screen buffer of the export size and writing it through the image library. Needs the
+// off-screen buffer of the export size and writing it through the image library; frames are
+// encoded on worker threads while the next ones are drawn, and reported in order. Needs the
 // OpenGL context the simulation draws with to be current, with the light list's state in
 // effect and the view transform as modelview matrix; leaves the framebuffer binding and the
 // viewport as it found them. The callback may process window events, but must leave the same
 // context current when it returns.
 FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettings& settings,
-                                 const FrameExportCallback& progress = {});
+                                 const FrameExportCallback& progress = {},
+                                 const FrameExportStop& stopRequested = {});
 
 // "t=%f" of t, as the status text shows it after each frame.
 std::string frameExportTimeText(float t);
 
-// The closing status: where the export got to and how many frames were written and failed.
+// The closing status: where the export got to and how many frames were written and failed,
+// then, where it applies, that it was stopped, the first failure's reason and the bodies whose
+// motion stopped being finite.
 std::string frameExportSummary(const FrameExportResult& result);

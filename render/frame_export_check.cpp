@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "render/frame_export.h"
+#include "sim/finite_state.h"
 #include "sim/sub_step_budget.h"
 
 namespace {
@@ -83,6 +84,16 @@ std::string frameExportSummary(const FrameExportResult& result) {
         return result.message;
     }
     const auto frames = [](int n) { return std::to_string(n) + (n == 1 ? " frame" : " frames"); };
-    return frameExportTimeText(result.t) + ": " + frames(result.written) + " written, " +
-           std::to_string(result.failed) + " failed";
+    std::string text = frameExportTimeText(result.t) + ": " + frames(result.written) +
+                       " written, " + std::to_string(result.failed) + " failed";
+    if (result.stopped) {
+        text += "; stopped";
+    }
+    if (!result.firstError.empty()) {
+        text += "; the first error: " + result.firstError;
+    }
+    if (!result.nonFiniteBodies.empty()) {
+        text += "; " + nonFiniteMessage(result.nonFiniteBodies);
+    }
+    return text;
 }

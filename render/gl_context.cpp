@@ -1,12 +1,11 @@
 #include "render/gl_context.h"
 
 #include "gl/egl_headless_backend.h"
-#include "gl/qt_window_backend.h"
 
 // The inherited fields start at their defaults, whatever the request says; only a format that
 // was obtained replaces them.
-template <typename MakeBackend>
-void GlContext::create(const PixelFormatRequest& request, bool onWindow, MakeBackend makeBackend) {
+void GlContext::create(const PixelFormatRequest& request, bool onWindow,
+                       const MakeBackend& makeBackend) {
     GlFormat format;
     if (!chooseFormat(describeRequest(request), &format))
         return;
@@ -20,11 +19,6 @@ void GlContext::create(const PixelFormatRequest& request, bool onWindow, MakeBac
     // Creating a context does not make it current; users make it current themselves.
     backend->doneCurrent();
     renderContext = std::move(backend);
-}
-
-GlContext::GlContext(QWindow* window, const PixelFormatRequest& request) : window(window) {
-    create(request, true,
-           [window](const GlFormat& format) { return createWindowBackend(window, format); });
 }
 
 GlContext::GlContext(int width, int height, const PixelFormatRequest& request) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "gl/gl_backend.h"
@@ -14,6 +15,7 @@ class QWindow;
 class GlContext : public PixelFormatRequest {
   public:
     // A context on the window's surface (Qt); the window is not owned and must outlive it.
+    // Defined in kestrel_render_window, so that headless programs link no window system.
     GlContext(QWindow* window, const PixelFormatRequest& request);
     // An off-screen context drawing into a framebuffer of width x height pixels; needs no display.
     GlContext(int width, int height, const PixelFormatRequest& request);
@@ -34,6 +36,6 @@ class GlContext : public PixelFormatRequest {
     QWindow* window = nullptr;                // the window drawn into; null off-screen
 
   private:
-    template <typename MakeBackend>
-    void create(const PixelFormatRequest& request, bool onWindow, MakeBackend makeBackend);
+    using MakeBackend = std::function<std::unique_ptr<GlBackend>(const GlFormat& format)>;
+    void create(const PixelFormatRequest& request, bool onWindow, const MakeBackend& makeBackend);
 };

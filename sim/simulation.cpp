@@ -46,7 +46,17 @@ void Simulation::addBody(std::unique_ptr<RigidBody> body) {
 }
 
 void Simulation::advance(float interval) {
-    // A non-finite interval has no sub-steps to cut it into; such a frame only draws.
+    step(interval);
+    for (const BodyEntry& e : entries) {
+        BodyState* s = e.body->current;
+        for (const auto& piece : *e.body->pieces) {
+            drawBody(piece.get(), &s->rotation, s);
+        }
+    }
+}
+
+void Simulation::step(float interval) {
+    // A non-finite interval has no sub-steps to cut it into; such a frame only draws, if at all.
     if (std::isfinite(interval)) {
         if (!(maxStep > 0.0f) || !std::isfinite(maxStep)) {
             // No usable step length: the whole interval is one sub-step rather than no end.
@@ -65,12 +75,6 @@ void Simulation::advance(float interval) {
             if (interval > 0.0f) {
                 subStep(interval);
             }
-        }
-    }
-    for (const BodyEntry& e : entries) {
-        BodyState* s = e.body->current;
-        for (const auto& piece : *e.body->pieces) {
-            drawBody(piece.get(), &s->rotation, s);
         }
     }
 }

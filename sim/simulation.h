@@ -42,6 +42,8 @@ class Simulation {
     void addBody(std::unique_ptr<RigidBody> body);
     // Advances by `interval` seconds in sub-steps of at most maxStep, then draws every body.
     void advance(float interval);
+    // The same advance without drawing.
+    void step(float interval);
     void subStep(float h);
     void reset();
 

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,34 @@ TEST(ExportFields, ValuesThatCannotWorkNameTheFieldAndRunNothing) {
         EXPECT_NE(fields.message.find(c.mentions), std::string::npos)
             << c.what << ": " << fields.message;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExportFields, TheFolderIsShownInFullWhereTheFramesGo) {
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        const char* where;
+        const char* prefix;
+        std::string expected;
+    } cases[] = {
+        {"", "animation", here + "/"},
+        {"out", "animation", here + "/out/"},
+        {"out\\sub", "animation", here + "/out/sub/"},
+        {"a/../b/", "animation", here + "/b/"},
+        {"/srv/frames", "animation", "/srv/frames/"},
+        {"/srv/frames", "shots/take", "/srv/frames/shots/"},
+        {"out", "/tmp/abs/shot", "/tmp/abs/"}, // an absolute prefix keeps its own folder
+    };
+    for (const Case& c : cases) {
+        ExportFieldTexts texts;
+        texts.where = c.where;
+        texts.prefix = c.prefix;
+        EXPECT_EQ(exportFolderText(texts), c.expected) << c.where << " " << c.prefix;
+    }
+    EXPECT_EQ(breakablePathText("/a/bc"), "/\u200ba/\u200bbc");
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -23,12 +27,16 @@ struct SaveFramesRun {
     std::vector<int> drawsAtStatus; // the scene's draw count at each status
     QString finalStatus;
     int finalProgress = -1;
+    int drawsBefore = 0; // the scene's draw count when OK was pressed
     bool okEnabledAfter = true;
     bool cancelEnabledAfter = false;
 };
 
 class SaveFrames : public WindowTest {
   protected:
+    // Each test starts from the dialog's defaults.
+    SaveFrames() { QSettings("kestrel", "kestrel").remove("SaveFrames"); }
+
     SaveFramesRun run(const std::function<void(CSaveFramesDlg&)>& fill) {
         SaveFramesRun result;
         QTimer::singleShot(0, [&] {
@@ -43,6 +51,7 @@ class SaveFrames : public WindowTest {
                 result.statuses.push_back(text);
                 result.drawsAtStatus.push_back(scene()->draws);
             });
+            result.drawsBefore = scene()->draws;
             static_cast<QPushButton*>(dialog->control(CSaveFramesDlg::OkButton))->click();
             result.finalStatus = dialog->statusText();
             result.finalProgress = dialog->progress();
@@ -102,10 +111,13 @@ TEST_F(SaveFrames, DefaultsWrite301FramesOfTheRunningScene) {
     EXPECT_EQ(r.statuses[300], "t=10.033295");
     EXPECT_EQ(r.finalStatus, "t=10.033295: 301 frames written, 0 failed");
     EXPECT_EQ(r.finalProgress, 100);
-    for (std::size_t i = 1; i < 301; ++i) {
-        ASSERT_EQ(r.drawsAtStatus[i], r.drawsAtStatus[i - 1] + 1)
-            << "frame " << i << ": only the export advanced the scene";
+    // Frames are reported as their files are done, while later ones are drawn.
+    for (std::size_t i = 1; i < r.drawsAtStatus.size(); ++i) {
+        ASSERT_GE(r.drawsAtStatus[i], r.drawsAtStatus[i - 1]) << "frame " << i;
+        ASSERT_GT(r.drawsAtStatus[i - 1] - r.drawsBefore, static_cast<int>(i) - 1)
+            << "frame " << i - 1 << " is reported after it was drawn";
     }
+    EXPECT_EQ(r.drawsAtStatus.back() - r.drawsBefore, 301) << "only the export advanced the scene";
     EXPECT_FALSE(r.okEnabledAfter) << "one export per dialog run";
     EXPECT_TRUE(r.cancelEnabledAfter) << "and a way to close it";
     // The window counts the export's time as its own (ticks before OK may add a little).
@@ -130,7 +142,10 @@ TEST_F(SaveFrames, AnUnwritableFolderReportsEveryFrameAsFailed) {
         edit(d, CSaveFramesDlg::WhereEdit, (blocker / "frames").string());
         edit(d, CSaveFramesDlg::TendEdit, "0.1");
     });
-    EXPECT_EQ(r.finalStatus, "t=0.133333: 0 frames written, 4 failed");
+    EXPECT_EQ(r.finalStatus.toStdString(),
+              "t=0.133333: 0 frames written, 4 failed; the first error: " +
+                  (blocker / "frames" / "animation0.png").string() +
+                  ": cannot create the file: Not a directory");
     EXPECT_EQ(files(), std::set<std::string>{"file"});
 }
 
@@ -143,6 +158,107 @@ TEST_F(SaveFrames, NonsenseValuesRunNothingAndCanBeCorrected) {
     EXPECT_TRUE(r.cancelEnabledAfter);
     EXPECT_TRUE(files().empty());
     EXPECT_TRUE(sameState(scene()->box(), before));
+}
+
+// A label shows all of its text: as wide as its text needs or wrapping, and tall enough.
+void expectWhole(const QLabel* label) {
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+        << label->text().toStdString();
+    EXPECT_TRUE(label->isVisible());
+}
+
+TEST_F(SaveFrames, CancelStopsAfterTheCurrentFrameAndKeepsWhatIsWritten) {
+    int frames = 0;
+    const SaveFramesRun r = run([&](CSaveFramesDlg& d) {
+        QObject::connect(&d, &CSaveFramesDlg::statusShown, [&](const QString& text) {
+            if (text.startsWith("t=") && !text.contains(':') && ++frames == 3) {
+                QTest::mouseClick(d.control(CSaveFramesDlg::CancelButton), Qt::LeftButton);
+            }
+        });
+    });
+    const std::string status = r.finalStatus.toStdString();
+    EXPECT_NE(status.find("; stopped"), std::string::npos) << status;
+    const int written = static_cast<int>(files().size());
+    EXPECT_GE(written, 3);
+    EXPECT_LT(written, 301);
+    EXPECT_NE(status.find(std::to_string(written) + " frames written, 0 failed"), std::string::npos)
+        << status;
+    EXPECT_TRUE(r.cancelEnabledAfter);
+}
+
+TEST_F(SaveFrames, AFailedFrameShowsItsReasonInFull) {
+    const std::string deep = folder.str() + "/a-folder-that-is-not-there/with/a/long/path/below/it";
+    const SaveFramesRun r = run([&](CSaveFramesDlg& d) {
+        edit(d, CSaveFramesDlg::WhereEdit, deep);
+        edit(d, CSaveFramesDlg::TendEdit, "0.05");
+        QObject::connect(&d, &CSaveFramesDlg::statusShown, [&d](const QString& text) {
+            if (text.contains("first error")) {
+                expectWhole(static_cast<QLabel*>(d.control(CSaveFramesDlg::StatusText)));
+                expectWhole(static_cast<QLabel*>(d.control(CSaveFramesDlg::FolderText)));
+            }
+        });
+    });
+    EXPECT_NE(r.finalStatus.toStdString().find("; the first error: " + deep +
+                                               "/animation0.png: cannot create the file: no such "
+                                               "folder"),
+              std::string::npos)
+        << r.finalStatus.toStdString();
+}
+
+TEST_F(SaveFrames, BrowsePicksTheFolderAndTheFieldsAreRemembered) {
+    const std::filesystem::path picked = folder.path() / "picked";
+    std::filesystem::create_directories(picked);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = window->findChild<CSaveFramesDlg*>();
+        ASSERT_NE(dialog, nullptr);
+        const auto* shown = static_cast<QLabel*>(dialog->control(CSaveFramesDlg::FolderText));
+        EXPECT_NE(shown->text()
+                      .remove(QChar(0x200b))
+                      .toStdString()
+                      .find(std::filesystem::current_path().string() + "/"),
+                  std::string::npos)
+            << "an empty Where is the working directory, in full";
+        // The folder dialog: gone to the folder, then its Choose button.
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr) << "no folder dialog";
+            chooser->setDirectory(QString::fromStdString(picked.string()));
+            auto* buttons = chooser->findChild<QDialogButtonBox*>("buttonBox");
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->control(CSaveFramesDlg::BrowseButton), Qt::LeftButton);
+        auto* where = static_cast<QLineEdit*>(dialog->control(CSaveFramesDlg::WhereEdit));
+        EXPECT_EQ(where->text().toStdString(), picked.string());
+        EXPECT_EQ(shown->text().remove(QChar(0x200b)).toStdString(),
+                  "Frames go to " + picked.string() + "/");
+        auto* tend = static_cast<QLineEdit*>(dialog->control(CSaveFramesDlg::TendEdit));
+        tend->selectAll();
+        QTest::keyClicks(tend, "0.05");
+        QTest::mouseClick(dialog->control(CSaveFramesDlg::OkButton), Qt::LeftButton);
+        QTest::mouseClick(dialog->control(CSaveFramesDlg::CancelButton), Qt::LeftButton);
+    });
+    window->action(Command::SaveFrames)->trigger();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(picked),
+                            std::filesystem::directory_iterator()),
+              2);
+
+    // The next dialog, in this run and (through the settings file) the next, starts there.
+    QSettings settings("kestrel", "kestrel");
+    EXPECT_EQ(settings.value("SaveFrames/where").toString().toStdString(), picked.string());
+    EXPECT_EQ(settings.value("SaveFrames/tend").toString(), "0.05");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = window->findChild<CSaveFramesDlg*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(static_cast<QLineEdit*>(dialog->control(CSaveFramesDlg::WhereEdit))
+                      ->text()
+                      .toStdString(),
+                  picked.string());
+        EXPECT_EQ(static_cast<QLineEdit*>(dialog->control(CSaveFramesDlg::TendEdit))->text(),
+                  "0.05");
+        dialog->reject();
+    });
+    window->action(Command::SaveFrames)->trigger();
 }
 
 TEST(AboutBox, ShowsIconVersionAndOk) {

@@ -3,6 +3,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -23,6 +27,12 @@ class QtEnvironment : public testing::Environment {
         // worker threads, still alive then, now and again crash its tracer. Rendering on the
         // calling thread avoids that and costs these small windows nothing.
         setenv("LP_NUM_THREADS", "0", 0);
+        // Settings the windows remember go to a folder of this run, never the user's own.
+        static std::string config = (std::filesystem::temp_directory_path() /
+                                     ("kestrel-window-test-" + std::to_string(getpid())))
+                                        .string();
+        std::filesystem::create_directories(config);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         static QApplication* app = new QApplication(argcCopy, argvCopy);
         (void)app;
         std::setlocale(LC_NUMERIC, "C");
@@ -34,5 +44,12 @@ class QtEnvironment : public testing::Environment {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new QtEnvironment);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config != nullptr &&
+        std::string(config).find("kestrel-window-test-") != std::string::npos) {
+        std::error_code error;
+        std::filesystem::remove_all(config, error);
+    }
+    return status;
 }

@@ -24,6 +24,15 @@ TEST(CheckCommand, AGoodSceneLoads) {
     EXPECT_TRUE(hasLine(run.out, "data/scenes/stack.scn: loads: 6 bodies, 0 warnings")) << run.out;
 }
 
+// check loads without any OpenGL context; good textures still give no warning.
+TEST(CheckCommand, TexturedScenesLoadWithoutWarnings) {
+    const CliRun run = runCli({"check", "data/scenes/textured.scn"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(hasLine(run.out, "data/scenes/textured.scn: loads: 3 bodies, 0 warnings"))
+        << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
 TEST(CheckCommand, WarningsAreShownButDoNotFailTheLoad) {
     SceneFolder folder;
     folder.copyData("geometry/box.geo", "box.geo");

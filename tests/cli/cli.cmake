@@ -16,8 +16,14 @@ kestrel_add_test(cli_end_to_end_test
           ${CMAKE_CURRENT_LIST_DIR}/export_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/usage_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/scene_warnings_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/no_driver_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
   LIBS kestrel_pixmill kestrel_geometry nlohmann_json::nlohmann_json)
 target_compile_definitions(cli_end_to_end_test PRIVATE
   KESTREL_CLI_PATH="$<TARGET_FILE:kestrel-cli>" KESTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(cli_end_to_end_test kestrel-cli)
+
+# The headless tool carries no desktop: neither Qt nor the X11 client libraries.
+add_test(NAME cli_links_no_window_system COMMAND ldd $<TARGET_FILE:kestrel-cli>)
+set_tests_properties(cli_links_no_window_system PROPERTIES
+  FAIL_REGULAR_EXPRESSION "libQt|libX11|libxcb|libGLX|libdbus|libxkbcommon")

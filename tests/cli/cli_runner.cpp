@@ -30,6 +30,12 @@ std::string contents(const std::filesystem::path& path) {
 
 CliRun runCli(const std::vector<std::string>& args, const std::string& folder,
               const std::vector<std::pair<std::string, std::string>>& env) {
+    return runCliInterrupted(args, folder, {}, 0, env);
+}
+
+CliRun runCliInterrupted(const std::vector<std::string>& args, const std::string& folder,
+                         const std::function<bool()>& ready, int signal,
+                         const std::vector<std::pair<std::string, std::string>>& env) {
     TemporaryFolder streams;
     const std::string outPath = (streams.path() / "out").string();
     const std::string errPath = (streams.path() / "err").string();
@@ -66,8 +72,13 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& folder,
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     int status = 0;
     pid_t done = 0;
+    bool signalled = false;
     while ((done = waitpid(child, &status, WNOHANG)) == 0 &&
            std::chrono::steady_clock::now() < deadline) {
+        if (ready && !signalled && ready()) {
+            kill(child, signal);
+            signalled = true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (done == 0) {
@@ -76,6 +87,8 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& folder,
         run.err = "kestrel-cli did not finish within two minutes\n";
     } else if (WIFEXITED(status)) {
         run.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
     }
     run.out = contents(outPath);
     run.err += contents(errPath);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -120,8 +121,9 @@ TEST_F(OneBody, OutputThatCannotBeWrittenFails) {
         const char* csv;
         const char* expected;
     } cases[] = {
-        {"no/such/folder/fall.csv", "cannot write no/such/folder/fall.csv"},
-        {"/dev/full", "writing /dev/full failed"},
+        {"no/such/folder/fall.csv", "cannot write no/such/folder/fall.csv: cannot create the "
+                                    "file: no such folder"},
+        {"/dev/full", "writing /dev/full failed: No space left on device"},
     };
     for (const Case& c : cases) {
         const CliRun run =
@@ -129,6 +131,25 @@ TEST_F(OneBody, OutputThatCannotBeWrittenFails) {
         EXPECT_EQ(run.status, 1) << c.csv;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
     }
+}
+
+TEST_F(OneBody, TheCsvAppearsOnlyWhole) {
+    // A CSV that exists stays as it was until the new one is complete, and no temporary file
+    // is left beside it.
+    folder.write("fall.csv", "old\n");
+    ASSERT_EQ(
+        runCli({"simulate", "fall.scn", "--seconds", "0.1", "--csv", "fall.csv"}, folder.str())
+            .status,
+        0);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 3) << "box.geo, fall.scn and fall.csv";
+    std::ifstream csv(folder.path() / "fall.csv");
+    std::string header;
+    std::getline(csv, header);
+    EXPECT_EQ(header.rfind("time,body", 0), 0u) << header;
 }
 
 TEST_F(OneBody, ATimerTickUnderAMillisecondNeedsAStep) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "tests/cli/cli_runner.h"
@@ -39,6 +40,13 @@ TEST(Usage, ErrorsExitWithStatusTwoAndOneLineOfHint) {
         {"export", "a.scn", "--tstart", "5", "--tend", "1"},
         {"export", "a.scn", "--tend", "1e30"},
         {"export", "a.scn", "--view-rotate", "1,2"},
+        {"export", "a.scn", "--width", "11000", "--height", "11000"},
+        {"simulate", "a.scn", "--seconds", "1", "--frames", "0:3"},
+        {"export", "a.scn", "--frames", "5:2"},
+        {"export", "a.scn", "--frames", "5"},
+        {"export", "a.scn", "--frames", "-1:2"},
+        {"export", "a.scn", "--frames", "1:x"},
+        {"export", "a.scn", "--frames", "400:500"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -52,6 +60,9 @@ TEST(Usage, ErrorsExitWithStatusTwoAndOneLineOfHint) {
         ASSERT_EQ(lines.size(), 1u) << shown << run.err;
         EXPECT_EQ(lines[0].rfind("kestrel-cli", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find("--help"), std::string::npos) << lines[0];
+        if (std::find(args.begin(), args.end(), "--frames") != args.end()) {
+            EXPECT_NE(lines[0].find("--frames"), std::string::npos) << lines[0];
+        }
         EXPECT_EQ(run.out, "") << shown;
     }
 }

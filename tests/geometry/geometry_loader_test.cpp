@@ -137,6 +137,23 @@ TEST_F(GeometryLoader, TexturesAreLoadedAtOnceAndAMissingOneStillMarksTheMateria
               (Lines{"textured.geo:5: warning: texture \"no such image.png\" not found"}));
 }
 
+// Programs that never draw load without a context: the same findings, nothing uploaded.
+TEST_F(GeometryLoader, WithoutAContextTexturesAreCheckedButNotUploaded) {
+    copyData("textures/checker.png", "headless.png");
+    context->doneCurrent();
+    auto g = load("headless.geo", "3 vertices (0 0 0) (1 0 0) (0 1 0)\n"
+                                  "2 triangles (0 1 2 0) (0 2 1 1)\n"
+                                  "2 materials\n"
+                                  "texture 0 (\"headless.png\")\n"
+                                  "texture 1 (\"no such image.png\")\n");
+    ASSERT_NE(g, nullptr) << testing::PrintToString(formatted(diagnostics));
+    EXPECT_TRUE(g->materials[0].textured());
+    EXPECT_EQ(g->materials[0].texture, TextureNotUploaded);
+    EXPECT_EQ(g->displayList, 0u);
+    EXPECT_EQ(formatted(diagnostics),
+              (Lines{"headless.geo:5: warning: texture \"no such image.png\" not found"}));
+}
+
 TEST_F(GeometryLoader, CountsOfAnEarlierLoadNeverReachALaterOne) {
     ASSERT_NE(load("tetra.geo", tetrahedron), nullptr);
     auto g = load("points.geo", "2 vertices (0 0 0) (1 1 1)\n");

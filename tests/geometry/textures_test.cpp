@@ -227,12 +227,16 @@ TEST_F(Textures, TheFirstRowIsAtTZeroAndSamplesSpreadToColour) {
         EXPECT_EQ(texels[i], expected[i]) << "byte " << i;
 }
 
-TEST_F(Textures, WithoutAContextNothingIsLoaded) {
+TEST_F(Textures, WithoutAContextImagesAreCheckedButNothingIsLoaded) {
     const std::string name = unique("later");
+    const std::string unusable = unique("unusable");
     addFakeImage(name, image(1, 1, 3));
+    addFakeImage(unusable, image(1, 1, 5));
     backend->doneCurrent();
     const int before = textureTable.count();
-    EXPECT_EQ(loadTexture(name), -1);
+    EXPECT_EQ(loadTexture(name), TextureNotUploaded);
+    EXPECT_EQ(loadTexture(unusable), -1);
+    EXPECT_EQ(loadTexture(unique("absent")), 0);
     EXPECT_EQ(textureTable.count(), before);
     ASSERT_TRUE(backend->makeCurrent());
     EXPECT_GT(loadTexture(name), 0);

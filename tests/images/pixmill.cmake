@@ -10,4 +10,5 @@ kestrel_add_test(pixmill_test
     ${CMAKE_CURRENT_LIST_DIR}/pixmill_caps_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pixmill_write_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pixmill_library_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pixmill_output_test.cpp
   LIBS kestrel_pixmill PNG::PNG TIFF::TIFF JPEG::JPEG)

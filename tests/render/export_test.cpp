@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "images/pixmill_image.h"
 #include "render/gl_context.h"
 #include "sim/rigid_body.h"
 #include "sim/simulation.h"
@@ -167,7 +168,11 @@ TEST_F(FrameExport, FramesThatCannotBeWrittenAreCountedAsFailed) {
     ASSERT_EQ(reports.size(), 4u);
     EXPECT_FALSE(reports[3].written);
     EXPECT_EQ(reports[3].frame, 3) << "failed frames use up their numbers";
-    EXPECT_EQ(frameExportSummary(result), "t=1.000000: 0 frames written, 4 failed");
+    const std::string reason =
+        (blocker / "frames" / "shot0.png").string() + ": cannot create the file: Not a directory";
+    EXPECT_EQ(result.firstError, reason);
+    EXPECT_EQ(frameExportSummary(result),
+              "t=1.000000: 0 frames written, 4 failed; the first error: " + reason);
 }
 
 TEST_F(FrameExport, SettingsThatCannotWorkRunNothing) {
@@ -177,6 +182,62 @@ TEST_F(FrameExport, SettingsThatCannotWorkRunNothing) {
     EXPECT_EQ(frameExportSummary(result), result.message);
     EXPECT_EQ(simulation.draws, 0);
     EXPECT_EQ(filesInFolder(), 0);
+}
+
+TEST_F(FrameExport, ARangeDrawsOnlyItsFramesAndAdvancesThroughTheOthers) {
+    FrameExportSettings s = small(0.0f, 1.5f, 0.25f); // frames 0 to 5
+    s.firstFrame = 2;
+    s.lastFrame = 3;
+    const FrameExportResult result = runFrameExport(simulation, s, record);
+    EXPECT_TRUE(result.succeeded()) << frameExportSummary(result);
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(result.t, 1.0f) << "four advances: two skipped frames and two drawn ones";
+    EXPECT_EQ(simulation.draws, 2);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].frame, 2);
+    EXPECT_EQ(reports[0].t, 0.75f);
+    EXPECT_EQ(reports[1].frame, 3);
+    EXPECT_EQ(filesInFolder(), 2);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "shot2.png"));
+}
+
+TEST_F(FrameExport, AStopRequestEndsItAfterTheCurrentFrame) {
+    const FrameExportResult result = runFrameExport(simulation, small(0.0f, 10.0f, 0.25f), record,
+                                                    [this] { return simulation.draws >= 3; });
+    EXPECT_TRUE(result.stopped);
+    EXPECT_FALSE(result.succeeded());
+    // Every frame drawn before the request is written and reported.
+    EXPECT_EQ(simulation.draws, 3);
+    EXPECT_EQ(result.written, 3);
+    EXPECT_EQ(reports.size(), 3u);
+    EXPECT_EQ(filesInFolder(), 3);
+    EXPECT_NE(frameExportSummary(result).find("failed; stopped"), std::string::npos)
+        << frameExportSummary(result);
+}
+
+TEST(FrameExportPlan, SizesAreRefusedBeforeDrawingWhereTheImageLibraryWouldRefuseThem) {
+    struct Case {
+        int width, height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {8192, 8192, false},  {8192, 8193, true}, {11000, 11000, true},
+        {16384, 4096, false}, {16385, 1, true},
+    };
+    for (const Case& c : cases) {
+        FrameExportSettings s;
+        s.width = c.width;
+        s.height = c.height;
+        const std::string message = checkFrameExport(s);
+        EXPECT_EQ(!message.empty(), c.refused) << c.width << "x" << c.height << ": " << message;
+        // The image layer's own check of the same frame agrees.
+        if (c.width <= MaxExportSide && c.height <= MaxExportSide) {
+            PixelImage image;
+            std::string reason;
+            EXPECT_EQ(!shapeImage(image, c.width, c.height, 4, kSampleUnsigned8, reason), c.refused)
+                << c.width << "x" << c.height;
+        }
+    }
 }
 
 TEST(FrameExportPlan, CountsStepsWithTheExportsOwnArithmetic) {
@@ -231,6 +292,36 @@ TEST(FrameExportPlan, RefusesMoreSubStepsThanCanBeMeant) {
     EXPECT_FALSE(result.ran);
     EXPECT_NE(result.message.find("maxTimeStep"), std::string::npos) << result.message;
     EXPECT_EQ(simulation.stats.subSteps, 0);
+}
+
+TEST(FrameExportText, TheSummarySaysWhyARunFailed) {
+    struct Case {
+        bool stopped;
+        const char* firstError;
+        const char* nonFinite;
+        const char* expected;
+    } cases[] = {
+        {false, "", "", "t=2.000000: 3 frames written, 1 failed"},
+        {true, "", "", "t=2.000000: 3 frames written, 1 failed; stopped"},
+        {false, "/x/a0.png: cannot create the file: no such folder", "",
+         "t=2.000000: 3 frames written, 1 failed; the first error: /x/a0.png: cannot create the "
+         "file: no such folder"},
+        {false, "", "0, 4",
+         "t=2.000000: 3 frames written, 1 failed; the state of body 0, 4 stopped being finite; "
+         "the motion is not usable"},
+    };
+    for (const Case& c : cases) {
+        FrameExportResult result;
+        result.ran = true;
+        result.written = 3;
+        result.failed = 1;
+        result.t = 2.0f;
+        result.stopped = c.stopped;
+        result.firstError = c.firstError;
+        result.nonFiniteBodies = c.nonFinite;
+        EXPECT_EQ(frameExportSummary(result), c.expected);
+        EXPECT_FALSE(result.succeeded());
+    }
 }
 
 TEST(FrameExportText, TimeAsPercentFWithAPoint) {

@@ -4,7 +4,7 @@ kestrel_add_test(render_pixel_format_test
   LIBS kestrel_render)
 kestrel_add_test(render_context_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gl_context_test.cpp
-  LIBS kestrel_render Qt6::Gui)
+  LIBS kestrel_render_window Qt6::Gui)
 kestrel_add_test(render_display_list_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/display_list_test.cpp ${CMAKE_CURRENT_LIST_DIR}/drawing_fixture.cpp
   LIBS kestrel_render)

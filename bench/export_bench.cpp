@@ -1,0 +1,149 @@
+// The export of the bundled demo scene at 640 x 480, as `kestrel-cli export` runs it, beside
+// the limit set by reading a frame back and encoding it on one thread: encoding on worker
+// threads lets the whole export beat that limit once simulating and drawing are the slower
+// part. Both count wall-clock time, since files are written.
+
+#include <epoxy/gl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "images/pixmill.h"
+#include "render/draw_frame.h"
+#include "render/frame_export.h"
+#include "render/frame_writers.h"
+#include "render/gl_context.h"
+#include "render/scene_simulation.h"
+#include "render/view.h"
+#include "scene/scene_loader.h"
+#include "syntax/diagnostics.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Scratch {
+    fs::path path;
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "kestrel-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~Scratch() {
+        if (!path.empty())
+            fs::remove_all(path);
+    }
+};
+
+// The demo scene in a small headless context, with the window's initial view and lights.
+struct DemoScene {
+    std::unique_ptr<GlContext> context;
+    std::unique_ptr<SceneSimulation> scene;
+    Mat4 rotation;
+    Vec3 translation = InitialViewTranslation;
+
+    DemoScene() {
+        context = std::make_unique<GlContext>(16, 16, PixelFormatRequest());
+        if (context->renderContext == nullptr || !context->makeCurrent())
+            return;
+        setUpView(context.get(), rotation, translation);
+        Diagnostics diagnostics(stderr);
+        scene = loadScene(KESTREL_DATA_DIR "/scenes/demo.scn", diagnostics);
+        if (scene)
+            drawFrame(context.get(), scene.get(), rotation, translation, 0.0f);
+        context->makeCurrent();
+    }
+    ~DemoScene() {
+        if (context)
+            context->makeCurrent();
+        scene.reset();
+    }
+};
+
+void reportFrames(benchmark::State& state, double framesPerIteration) {
+    state.counters["frames/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * framesPerIteration, benchmark::Counter::kIsRate);
+}
+
+// The whole default export: 301 frames, simulated, drawn, read back, encoded and written.
+void BM_ExportDemo(benchmark::State& state) {
+    DemoScene demo;
+    Scratch scratch;
+    if (!demo.scene || scratch.path.empty()) {
+        state.SkipWithError("no headless context, demo scene or scratch folder");
+        return;
+    }
+    FrameExportSettings settings;
+    settings.where = scratch.path.string();
+    int frames = 0;
+    for (auto _ : state) {
+        demo.scene->reset();
+        const FrameExportResult result = runFrameExport(*demo.scene, settings);
+        if (!result.succeeded()) {
+            state.SkipWithError(frameExportSummary(result).c_str());
+            return;
+        }
+        frames = result.written;
+    }
+    reportFrames(state, frames);
+}
+BENCHMARK(BM_ExportDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One thread reading back a drawn demo frame and encoding it: the export's pace when
+// encoding waits for nothing else, as it did before it moved to worker threads.
+void BM_ReadBackAndEncode(benchmark::State& state) {
+    DemoScene demo;
+    Scratch scratch;
+    if (!demo.scene || scratch.path.empty()) {
+        state.SkipWithError("no headless context, demo scene or scratch folder");
+        return;
+    }
+    const int width = 640;
+    const int height = 480;
+    GLuint framebuffer = 0;
+    GLuint renderbuffers[2] = {0, 0};
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(2, renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              renderbuffers[1]);
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    demo.scene->advance(0.5f); // bodies in mid-fall, as an export sees them
+    glFinish();
+
+    pixmillInit();
+    const std::string output = scratch.path.string();
+    pixmillSetParameter(0, "output", output.c_str());
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    std::string error;
+    int number = 0;
+    for (auto _ : state) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        if (!writeFrameImage("animation" + std::to_string(number++ % 100), width, height, pixels,
+                             &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    pixmillShutdown();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(2, renderbuffers);
+    glDeleteFramebuffers(1, &framebuffer);
+    reportFrames(state, 1.0);
+}
+BENCHMARK(BM_ReadBackAndEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
