@@ -156,7 +156,7 @@ TEST(SceneScanner, EndlessIgnoredTextIsSummarised) {
 }
 
 TEST(SceneScanner, TokensAcrossBufferBoundariesAreWhole) {
-    // Numbers every few bytes so that many of them straddle the 8192-byte read blocks.
+    // Numbers every few bytes so that many of them straddle the ends of the scanner's reads.
     std::string text;
     int count = 0;
     while (text.size() < 50000) {
