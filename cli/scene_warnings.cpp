@@ -15,6 +15,9 @@ namespace {
 
 // Overlapping pairs listed by name; a pile placed into itself would bury everything else.
 constexpr int OverlapsListed = 10;
+// Overlapping pairs counted: each costs a query of the kit, and a thousand bodies placed in
+// one spot are half a million pairs.
+constexpr int OverlapsCounted = 100;
 
 // A speed every simulated body reaches (m/s): positions must resolve its advance in one
 // sub-step by this many float steps, or the motion is mostly rounding.
@@ -72,14 +75,20 @@ void setAside(CollisionScene& kit, const RigidBody& body) {
     kit.Set_Transformation(body.contactId, rotation, translation);
 }
 
-// Pairs of bodies (entry indices) that overlap at their current states. The kit says only
-// whether some pair overlaps; the pairs whose boxes meet are then asked one at a time, with
-// every other body set aside.
-std::vector<std::pair<int, int>> overlappingPairs(Simulation& simulation) {
-    std::vector<std::pair<int, int>> pairs;
+struct Overlaps {
+    std::vector<std::pair<int, int>> pairs; // entry indices
+    bool complete = true;                   // false: OverlapsCounted found, the search stopped
+};
+
+// Pairs of bodies that overlap at their current states. The kit says only whether some pair
+// overlaps; the pairs whose boxes meet are then asked one at a time, with every other body
+// set aside.
+Overlaps overlappingPairs(Simulation& simulation) {
+    Overlaps found;
+    std::vector<std::pair<int, int>>& pairs = found.pairs;
     auto* model = dynamic_cast<SwiftContactModel*>(simulation.contactModel.get());
     if (model == nullptr || !model->scene)
-        return pairs;
+        return found;
     CollisionScene& kit = *model->scene;
     std::vector<const RigidBody*> bodies;
     for (const BodyEntry& entry : simulation.entries)
@@ -87,7 +96,7 @@ std::vector<std::pair<int, int>> overlappingPairs(Simulation& simulation) {
     for (const RigidBody* body : bodies)
         place(*model, *body);
     if (!overlapping(kit, model->tolerance))
-        return pairs;
+        return found;
 
     std::vector<Box> boxes;
     for (const RigidBody* body : bodies) {
@@ -95,18 +104,20 @@ std::vector<std::pair<int, int>> overlappingPairs(Simulation& simulation) {
         setAside(kit, *body);
     }
     const int n = static_cast<int>(bodies.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && found.complete; ++i) {
         if (bodies[i]->contactId < 0)
             continue;
-        for (int j = i + 1; j < n; ++j) {
+        for (int j = i + 1; j < n && found.complete; ++j) {
             const bool bothFixed = bodies[i]->inverseMass == 0.0f && bodies[j]->inverseMass == 0.0f;
             if (bodies[j]->contactId < 0 || bothFixed ||
                 !boxesMeet(boxes[i], boxes[j], model->tolerance))
                 continue;
             place(*model, *bodies[i]);
             place(*model, *bodies[j]);
-            if (overlapping(kit, model->tolerance))
+            if (overlapping(kit, model->tolerance)) {
                 pairs.emplace_back(i, j);
+                found.complete = static_cast<int>(pairs.size()) < OverlapsCounted;
+            }
             setAside(kit, *bodies[i]);
             setAside(kit, *bodies[j]);
         }
@@ -114,7 +125,7 @@ std::vector<std::pair<int, int>> overlappingPairs(Simulation& simulation) {
     for (const RigidBody* body : bodies)
         place(*model, *body);
     overlapping(kit, model->tolerance); // the kit's last query is at the initial states again
-    return pairs;
+    return found;
 }
 
 std::string bodyName(const RigidBody& body) {
@@ -126,7 +137,8 @@ std::string bodyName(const RigidBody& body) {
 
 void warnAboutOverlaps(Simulation& simulation, const std::string& sceneFile,
                        Diagnostics& diagnostics) {
-    const std::vector<std::pair<int, int>> pairs = overlappingPairs(simulation);
+    const Overlaps found = overlappingPairs(simulation);
+    const std::vector<std::pair<int, int>>& pairs = found.pairs;
     const int count = static_cast<int>(pairs.size());
     for (int k = 0; k < std::min(count, OverlapsListed); ++k) {
         const RigidBody& a = *simulation.entries[pairs[k].first].body;
@@ -138,7 +150,8 @@ void warnAboutOverlaps(Simulation& simulation, const std::string& sceneFile,
     }
     if (count > OverlapsListed)
         diagnostics.warning(sceneFile, 0,
-                            std::to_string(count - OverlapsListed) +
+                            (found.complete ? "" : "at least ") +
+                                std::to_string(count - OverlapsListed) +
                                 " more pairs of bodies overlap where they start");
 }
 

@@ -25,6 +25,22 @@ struct WarningCase {
     std::vector<std::string> warnings;
 };
 
+// Fifteen boxes in one spot: 105 pairs, of which the first ten are named and the search
+// stops at a hundred.
+WarningCase pileInOneSpot() {
+    WarningCase pile{"fifteen boxes in one spot", "", {}};
+    for (int i = 0; i < 15; ++i)
+        pile.scene += boxAt("0", "3");
+    for (int j = 1; j <= 10; ++j)
+        pile.warnings.push_back("scene.scn: warning: body 0 (\"box.geo\") and body " +
+                                std::to_string(j) +
+                                " (\"box.geo\") overlap where they start: no body of the scene "
+                                "can move until they are separated");
+    pile.warnings.push_back(
+        "scene.scn: warning: at least 90 more pairs of bodies overlap where they start");
+    return pile;
+}
+
 const WarningCase cases[] = {
     {"two boxes overlapping beside an unrelated one",
      floorBody + boxAt("3", "2") + boxAt("3.5", "2") + boxAt("-3", "2"),
@@ -43,6 +59,7 @@ const WarningCase cases[] = {
       "300 m: a body at 1 m/s would move by less than 8 steps of float resolution per "
       "sub-step"}},
     {"the same maxTimeStep near the origin", "maxTimeStep = 2e-6;\n" + boxAt("0", "3"), {}},
+    pileInOneSpot(),
 };
 
 std::vector<std::string> warningLines(const std::string& text) {
