@@ -53,8 +53,12 @@ json bodyJson(const Simulation& s, int i) {
     const RigidBody& body = *entry.body;
     json pieces = json::array();
     for (const PieceReport& piece : piecesOf(s, i)) {
-        pieces.push_back(
-            {{"file", piece.file}, {"vertices", piece.vertices}, {"triangles", piece.triangles}});
+        json entry = {{"file", piece.file}};
+        if (*piece.mesh)
+            entry["mesh"] = piece.mesh;
+        entry["vertices"] = piece.vertices;
+        entry["triangles"] = piece.triangles;
+        pieces.push_back(entry);
     }
     return {{"index", body.sceneIndex},       {"mass", floatForJson(body.mass)},
             {"fixed", body.fixed()},          {"position", vec(entry.initialState.position)},

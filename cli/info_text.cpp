@@ -58,8 +58,10 @@ std::string bodyText(const Simulation& s, int i) {
     }
     for (const PieceReport& piece : piecesOf(s, i)) {
         text += row("    ", "piece",
-                    printableText(piece.file) + ": " + std::to_string(piece.vertices) +
-                        " vertices, " + std::to_string(piece.triangles) + " triangles");
+                    printableText(piece.file) +
+                        (*piece.mesh ? " mesh \"" + printableText(piece.mesh) + '"' : "") + ": " +
+                        std::to_string(piece.vertices) + " vertices, " +
+                        std::to_string(piece.triangles) + " triangles");
     }
     return text;
 }

@@ -16,6 +16,7 @@ struct DisplaySettings {
 // One piece of a body as a report shows it.
 struct PieceReport {
     const char* file;
+    const char* mesh; // the mesh's name inside a mesh file; empty for a geometry file
     int vertices;
     int triangles;
 };

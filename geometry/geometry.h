@@ -17,6 +17,7 @@ class Geometry : public TriangleMesh {
     std::vector<TriangleSurface> surfaces; // parallel to `triangles`
     unsigned displayList = 0;              // GL display-list name; 0 while none is compiled
     std::string fileName;                  // the path it was loaded from, for diagnostics
+    std::string meshName; // the mesh's name inside a mesh file; empty for a geometry file
 
     // Set by the rendering layer so that a Geometry's display list goes with it; the records
     // themselves know nothing of OpenGL.

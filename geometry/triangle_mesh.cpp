@@ -26,8 +26,11 @@ void TriangleMesh::computeTrianglePlanes() {
         vec3Sub(&e0, &p0, &p1);
         Vec3 n;
         vec3Cross(&n, &e1, &e0);
-        const float length = std::sqrt(vec3Dot(&n, &n));
-        t.normal = Vec3{n.x / length, n.y / length, n.z / length};
+        // The squared length is taken in double: in float it overflows for faces a few
+        // thousand kilometres across, which would leave a body of that size without planes.
+        const double length = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
+        t.normal = Vec3{static_cast<float>(n.x / length), static_cast<float>(n.y / length),
+                        static_cast<float>(n.z / length)};
         t.offset = -vec3Dot(&t.normal, &p0);
     }
 }

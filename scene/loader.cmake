@@ -8,4 +8,4 @@ add_library(kestrel_scene_loader STATIC
 target_include_directories(kestrel_scene_loader PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_scene_loader
   PUBLIC kestrel_render kestrel_sim kestrel_scene_syntax
-  PRIVATE kestrel_geometry_loader kestrel_findfile kestrel_pixmill kestrel_math)
+  PRIVATE kestrel_geometry_loader kestrel_meshfiles kestrel_findfile kestrel_pixmill kestrel_math)

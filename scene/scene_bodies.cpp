@@ -7,6 +7,9 @@
 #include "geometry/display_list.h"
 #include "geometry/file_number.h"
 #include "geometry/geometry_loader.h"
+#include "geometry/mesh_closure.h"
+#include "meshfiles/mesh_file_loader.h"
+#include "meshfiles/mesh_file_name.h"
 #include "scene/scene_builder.h"
 #include "sim/rigid_body.h"
 
@@ -19,6 +22,8 @@ const char* faultText(BodyFault fault) {
         return nullptr;
     case BodyFault::NoVolume:
         return "encloses no volume";
+    case BodyFault::Overflow:
+        return "is too large: its mass properties overflow single precision (beyond 3.4e38)";
     case BodyFault::NotRegistered:
         return "was refused by the collision kit";
     case BodyFault::NonFiniteState:
@@ -28,6 +33,24 @@ const char* faultText(BodyFault fault) {
 }
 
 } // namespace
+
+std::vector<std::unique_ptr<Geometry>> SceneBuilder::loadPieces(const std::string& path) {
+    std::vector<std::unique_ptr<Geometry>> pieces;
+    if (isMeshFileName(path))
+        return loadMeshFile(path, diagnostics_);
+    std::unique_ptr<Geometry> g = loadGeometry(path, diagnostics_);
+    if (!g)
+        return pieces;
+    // A body must bound a solid. A mesh facing inwards throughout is one, with the same mass
+    // properties; only a mixed one is refused.
+    const MeshClosure closure = meshClosure(*g);
+    if (!closure.sound()) {
+        diagnostics_.error(g->fileName, 0, closureFaultText(closure));
+        return pieces;
+    }
+    pieces.push_back(std::move(g));
+    return pieces;
+}
 
 bool SceneBuilder::attachPiece(std::string_view file) {
     TransformFrame* f = frame();
@@ -40,19 +63,21 @@ bool SceneBuilder::attachPiece(std::string_view file) {
         warning("geometry file \"" + name + "\" not found; statement skipped");
         return false;
     }
-    std::unique_ptr<Geometry> g = loadGeometry(*path, diagnostics_);
-    if (!g) {
+    std::vector<std::unique_ptr<Geometry>> pieces = loadPieces(*path);
+    if (pieces.empty()) {
         error("Unable to read geometry");
         return false;
     }
-    // The Geometry keeps no matrix: its vertices are stored placed, in world coordinates.
-    for (Vec3& v : g->vertices) {
-        const Vec3 local = v;
-        mat4TransformPoint(&v, &f->matrix, &local);
-    }
     if (!pendingPieces_)
         pendingPieces_ = std::make_unique<GeometryList>(100);
-    pendingPieces_->append(std::move(g));
+    for (std::unique_ptr<Geometry>& g : pieces) {
+        // The Geometry keeps no matrix: its vertices are stored placed, in world coordinates.
+        for (Vec3& v : g->vertices) {
+            const Vec3 local = v;
+            mat4TransformPoint(&v, &f->matrix, &local);
+        }
+        pendingPieces_->append(std::move(g));
+    }
     pendingNames_.push_back(name);
     return true;
 }

@@ -57,6 +57,9 @@ class SceneBuilder : public SceneActions {
     // Steps shared by body and attach: find, load and place the geometry, and keep it for the
     // next body. False when the statement does nothing more.
     bool attachPiece(std::string_view file);
+    // The pieces of one found file: one from a geometry file, one per mesh from a mesh file;
+    // empty when the file cannot make a body (the reasons are in the diagnostics).
+    std::vector<std::unique_ptr<Geometry>> loadPieces(const std::string& path);
     // Makes a body of every piece attached so far and adds it to the scene.
     void createBody();
     // The files of the pending pieces, as the diagnostics name them.
@@ -69,6 +72,6 @@ class SceneBuilder : public SceneActions {
     std::unique_ptr<TransformFrame> currentFrame_;
     std::string searchPath_; // along which body and attach statements find their files
     std::unique_ptr<GeometryList> pendingPieces_;
-    std::vector<std::string> pendingNames_; // as the statements wrote them, parallel to pieces
+    std::vector<std::string> pendingNames_; // as the statements wrote them, one per statement
     int nextSceneIndex_ = 0;
 };

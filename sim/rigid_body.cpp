@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
+
+#include "geometry/enclosed_volume.h"
 
 #include "sim/contact_model.h"
 #include "sim/mass_properties.h"
@@ -25,26 +28,12 @@ bool finite(const BodyState& s) {
                        [](float e) { return std::isfinite(e); });
 }
 
-// A solid too thin to have a volume of its own (a flat or empty mesh, or faces that cancel)
-// would put the centre of mass anywhere; compare against the size of the pieces' bounds so
-// that the test holds for any unit of length.
 bool enclosesVolume(const GeometryList* pieces) {
-    const double volume = meshVolume(pieces);
-    const double inf = std::numeric_limits<double>::infinity();
-    double lo[3] = {inf, inf, inf};
-    double hi[3] = {-inf, -inf, -inf};
-    for (const auto& piece : *pieces) {
-        for (const Vec3& v : piece->vertices) {
-            const double p[3] = {v.x, v.y, v.z};
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = std::min(lo[i], p[i]);
-                hi[i] = std::max(hi[i], p[i]);
-            }
-        }
-    }
-    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-    return std::isfinite(volume) && extent > 0 && std::isfinite(extent) &&
-           std::fabs(volume) > 1e-9 * extent * extent * extent;
+    std::vector<const TriangleMesh*> meshes;
+    for (const auto& piece : *pieces)
+        meshes.push_back(piece.get());
+    // Judged without the planes and the float tensor: a solid too large for those is still one.
+    return !negligibleVolume(enclosedVolume(meshes), meshes);
 }
 
 void zeroTensor(Mat4* m) {
@@ -72,10 +61,12 @@ RigidBody::RigidBody(ContactModel* model, std::unique_ptr<GeometryList> list, fl
     current = &stateB;
 
     massProperties(&centreOfMass, &inertia, bodyMass, pieces.get());
-    if (!enclosesVolume(pieces.get()) || !finite(centreOfMass) || !finite(inertia)) {
+    const bool solid = enclosesVolume(pieces.get());
+    if (!solid || !finite(centreOfMass) || !finite(inertia)) {
         // Keep the body finite so that nothing downstream meets NaN; the fault tells the
-        // scene loader to refuse it.
-        fault = BodyFault::NoVolume;
+        // scene loader to refuse it. A true solid of finite mass can only get here by planes
+        // or a tensor beyond the range of floats.
+        fault = solid && std::isfinite(bodyMass) ? BodyFault::Overflow : BodyFault::NoVolume;
         centreOfMass = Vec3{};
         mat4Identity(&inertia);
     }

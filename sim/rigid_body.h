@@ -12,7 +12,8 @@ class ContactModel;
 // Why a body cannot take part in the simulation; the scene loader turns this into an error.
 enum class BodyFault {
     None,
-    NoVolume,       // the pieces enclose no volume, or mass properties are not finite
+    NoVolume,       // the pieces enclose no volume
+    Overflow,       // they do, but the centre of mass or the inertia tensor is beyond float range
     NotRegistered,  // the contact model refused the body's meshes
     NonFiniteState, // the integrated state stopped being finite
 };

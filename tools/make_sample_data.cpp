@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/sample_mesh.h"
+#include "tools/sample_mesh_files.h"
 #include "tools/sample_texture.h"
 
 int main(int argc, char** argv) {
@@ -65,6 +66,13 @@ int main(int argc, char** argv) {
                                item.materials) &&
              ok;
     }
+    // Mesh files as modelling tools write them, read through the import library.
+    ok = writeObjFile((geometry / "torus.obj").string(), "torus", makeTorus(0.45f, 0.18f, 32, 16),
+                      {0.8f, 0.3f, 0.75f, ""}) &&
+         ok;
+    ok = writeBinaryStl((geometry / "nut.stl").string(), "Hexagonal prism, radius 0.35",
+                        makeCylinder(0.35f, 0.4f, 6)) &&
+         ok;
     ok = writeTiff((textures / "wood.tif").string(), makeWoodTexture(128)) && ok;
     ok = writePng((textures / "checker.png").string(), makeCheckerTexture(128, 8)) && ok;
     if (!ok) {

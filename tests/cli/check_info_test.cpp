@@ -60,11 +60,16 @@ TEST(CheckCommand, BrokenScenesNameTheFileAndLine) {
          "# two bodies\n\nbody(\"bad.geo\");\nbody(\"box.geo\");\n",
          {"bad.geo:2: parse error", "broken.scn:3: Unable to read geometry",
           "broken.scn: does not load: 2 errors, 0 warnings"}},
+        {"open mesh file",
+         "body(\"open.obj\");\n",
+         {"open.obj: not closed: 3 open edges", "broken.scn:1: Unable to read geometry",
+          "broken.scn: does not load: 2 errors, 0 warnings"}},
     };
     for (const Case& c : cases) {
         SceneFolder folder;
         folder.copyData("geometry/box.geo", "box.geo");
         folder.write("bad.geo", "8 vertices\n(0 0\n");
+        folder.write("open.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\n");
         folder.write("broken.scn", c.scene);
         const CliRun run = runCli({"check", "broken.scn"}, folder.str());
         EXPECT_EQ(run.status, 1) << c.what;
@@ -132,6 +137,26 @@ TEST(InfoCommand, JsonDescribesTheWorkedExample) {
     for (int r = 0; r < 3; ++r) {
         EXPECT_NEAR(bodies[1].at("inertia")[r][r].get<double>(), 1.0 / 3.0, 1e-5);
     }
+}
+
+TEST(InfoCommand, PiecesOfAMeshFileShowTheMeshInsideIt) {
+    SceneFolder folder;
+    const std::string tetra = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n";
+    folder.write("pair.obj", "o first\n" + tetra + "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n" +
+                                 "o second\n" + tetra + "f 5 7 6\nf 5 6 8\nf 5 8 7\nf 6 7 8\n");
+    folder.write("scene.scn", "translate(0, 0, 5);\nbody(\"pair.obj\");\n");
+    const CliRun text = runCli({"info", "scene.scn"}, folder.str());
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(hasLine(text.out, "    piece             pair.obj mesh \"second\": 4 vertices, "
+                                  "4 triangles"))
+        << text.out;
+    const CliRun json = runCli({"info", "--json", "scene.scn"}, folder.str());
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto pieces = nlohmann::json::parse(json.out).at("bodies").at(0).at("pieces");
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].at("file"), "pair.obj");
+    EXPECT_EQ(pieces[0].at("mesh"), "first");
+    EXPECT_EQ(pieces[1].at("triangles"), 4);
 }
 
 TEST(InfoCommand, ASceneThatDoesNotLoadGivesNoReport) {

@@ -10,6 +10,7 @@
 
 #include "geometry/geometry_loader.h"
 #include "images/pixmill.h"
+#include "meshfiles/mesh_file_loader.h"
 #include "render/gl_context.h"
 #include "scene/scene_loader.h"
 #include "tests/geometry/loading_fixture.h"
@@ -83,6 +84,20 @@ TEST_F(SampleData, EveryGeometryIsClosedAndFacesOutward) {
         EXPECT_GT(volume(*g), 0.0);
     }
     pixmillShutdown();
+    EXPECT_TRUE(diagnostics.entries().empty()) << testing::PrintToString(formatted(diagnostics));
+}
+
+TEST_F(SampleData, EveryMeshFileIsOneSoundPiece) {
+    std::vector<std::string> files = dataFiles("geometry", ".obj");
+    const std::vector<std::string> stl = dataFiles("geometry", ".stl");
+    files.insert(files.end(), stl.begin(), stl.end());
+    ASSERT_EQ(files.size(), 2u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const auto pieces = loadMeshFile(file, diagnostics);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_GT(volume(*pieces[0]), 0.0);
+    }
     EXPECT_TRUE(diagnostics.entries().empty()) << testing::PrintToString(formatted(diagnostics));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/scene_loader.h"
+#include "tests/meshfiles/mesh_fixtures.h"
 #include "tests/scene/scene_loading.h"
 
 namespace {
@@ -153,6 +154,13 @@ TEST_P(FailedLoad, ReturnsNothingAndSaysWhy) {
     write("broken.geo", "1 materials\n3 vertices (0 0 0) (1 0 0) (0 1 0)\n"
                         "1 triangles (0 1 3 0)\n");
     write("empty.geo", "");
+    const TestMesh cube = boxMesh(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+    write("open.geo", geometryText(withoutFace(cube, 5)));
+    TestMesh mixed = cube; // every second triangle reversed
+    for (std::size_t t = 0; t < mixed.triangles.size(); t += 2)
+        std::swap(mixed.triangles[t][1], mixed.triangles[t][2]);
+    write("mixed.geo", geometryText(mixed));
+    write("open.stl", binaryStl(withoutFace(cube, 0)));
     std::filesystem::create_directory(folder / "folder.geo");
     ASSERT_EQ(mkfifo((folder / "pipe.geo").c_str(), 0600), 0);
     EXPECT_EQ(load(GetParam().scene), nullptr);
@@ -196,6 +204,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "attach(\"broken.geo\");\n",
                 {"broken.geo:3: vertex index 3 out of range (3 vertices)",
                  "scene.scn:1: Unable to read geometry"}},
+        Failure{"OpenGeometry",
+                "attach(\"box.geo\");\nbody(\"open.geo\");\n",
+                {"open.geo: not closed: 4 open edges", "scene.scn:2: Unable to read geometry"}},
+        Failure{"MixedOrientation",
+                "body(\"mixed.geo\");\n",
+                {"mixed.geo: triangles not consistently oriented: 18 reversed edges",
+                 "scene.scn:1: Unable to read geometry"}},
+        Failure{"OpenMeshFile",
+                "body(\"open.stl\");\n",
+                {"open.stl: not closed: 4 open edges", "scene.scn:1: Unable to read geometry"}},
+        Failure{"TooLarge",
+                "scale(4e19, 4e19, 4e19);\nbody(\"box.geo\");\n",
+                {"scene.scn:2: body \"box.geo\" is too large: its mass properties overflow "
+                 "single precision (beyond 3.4e38)"}},
         Failure{"NoVolume",
                 "body(\"flat.geo\");\n",
                 {"scene.scn:1: body \"flat.geo\" encloses no volume"}},

@@ -130,6 +130,17 @@ TEST(RigidBodyCreation, FaultsInsteadOfNaN) {
              return listOf(box({0, 0, 0}, {1, 1, 1}));
          },
          NAN, BodyFault::NoVolume},
+        // Faces this large overflow a float's squared length, the tensor a float's range.
+        {"cube 1e12 across",
+         [] {
+             return listOf(box({0, 0, 0}, {1e12f, 1e12f, 1e12f}));
+         },
+         1, BodyFault::None},
+        {"cube 4e19 across",
+         [] {
+             return listOf(box({0, 0, 0}, {4e19f, 4e19f, 4e19f}));
+         },
+         1, BodyFault::Overflow},
         {"millimetre cube",
          [] {
              return listOf(box({0, 0, 0}, {1e-3f, 1e-3f, 1e-3f}));
