@@ -1,6 +1,7 @@
 // Fuzz entry point of the image readers: the input, written to a file, is read through pixmill
 // as texture loading reads it. A file that opens and begins must describe an image within the
 // caps whose pixels can all be read; every other file must fail with a diagnostic only.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,10 +38,14 @@ void readOnce(const std::string& path) {
             1LL * width * height > kMaxImagePixels ||
             1LL * width * height * samples * sampleBytes > kMaxImageBytes)
             __builtin_trap();
-        // Row by row: a second copy of an image at the caps would double what the run holds.
-        std::vector<unsigned char> row(static_cast<std::size_t>(width) * samples * sampleBytes);
-        for (int y = 0; y < height; ++y)
-            if (!pixmillRead(image, 0, y, width, 1, row.data()))
+        // In bands of about a megabyte: a second copy of an image at the caps would double
+        // what the run holds, and a call per row of a picture one pixel wide would take long.
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * samples * sampleBytes;
+        const int bandRows =
+            static_cast<int>(std::clamp<std::size_t>((1u << 20) / rowBytes, 1, height));
+        std::vector<unsigned char> band(rowBytes * bandRows);
+        for (int y = 0; y < height; y += bandRows)
+            if (!pixmillRead(image, 0, y, width, std::min(bandRows, height - y), band.data()))
                 __builtin_trap();
         pixmillEnd(image);
     }
