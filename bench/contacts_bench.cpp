@@ -14,14 +14,14 @@ namespace {
 constexpr float kSeconds = 5.0f;
 constexpr int kFrames = 150;
 
-void BM_CubePile(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const float floorSide = count > 100 ? 40.0f : 20.0f;
+// Runs `make()`'s scene for five simulated seconds per iteration and reports the stepping
+// counters per sub-step beside the wall time.
+template <class Make> void runScene(benchmark::State& state, Make make) {
     double wall = 0.0, query = 0.0;
-    long long subSteps = 0, passes = 0, halvings = 0, boundHits = 0;
+    long long subSteps = 0, passes = 0, halvings = 0, boundHits = 0, resolved = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<Simulation> sim = cubePile(count, floorSide);
+        std::unique_ptr<Simulation> sim = make();
         auto* model = static_cast<SwiftContactModel*>(sim->contactModel.get());
         state.ResumeTiming();
         auto started = std::chrono::steady_clock::now();
@@ -33,6 +33,7 @@ void BM_CubePile(benchmark::State& state) {
         passes += sim->stats.passes;
         halvings += sim->stats.halvings;
         boundHits += sim->stats.passBoundHits;
+        resolved += model->stats.contactsResolved;
         state.PauseTiming();
         sim.reset();
         state.ResumeTiming();
@@ -42,11 +43,23 @@ void BM_CubePile(benchmark::State& state) {
     state.counters["query_s_per_sim_s"] = query / simulated;
     state.counters["passes_per_substep"] = static_cast<double>(passes) / subSteps;
     state.counters["halvings_per_substep"] = static_cast<double>(halvings) / subSteps;
+    state.counters["contacts_per_substep"] = static_cast<double>(resolved) / subSteps;
     state.counters["pass_bound_hits"] = static_cast<double>(boundHits) / state.iterations();
 }
+
+void BM_CubePile(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    runScene(state, [count] { return cubePile(count, count > 100 ? 40.0f : 20.0f); });
+}
 BENCHMARK(BM_CubePile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Ten layers land on one another and every sub-step ends at the pass bound: minutes per
-// iteration, so once.
+// Ten layers land on one another: over a minute per iteration, so once.
 BENCHMARK(BM_CubePile)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A resting stack: every sub-step the floor has to carry the whole column.
+void BM_CubeStack(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    runScene(state, [count] { return cubeStack(count); });
+}
+BENCHMARK(BM_CubeStack)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -57,3 +57,14 @@ std::unique_ptr<Simulation> cubePile(int count, float floorSide,
     }
     return sim;
 }
+
+std::unique_ptr<Simulation> cubeStack(int count) {
+    auto model = std::make_unique<SwiftContactModel>();
+    model->defaultFriction = 0.5f;
+    model->defaultRestitution = 0.5f;
+    auto sim = std::make_unique<Simulation>(std::move(model));
+    add(sim.get(), box(Vec3{-10, -10, -1.0f}, Vec3{10, 10, 0.0f}), 0.0f);
+    for (int i = 0; i < count; ++i)
+        add(sim.get(), unitCube(Vec3{0, 0, 0.5005f + 1.0005f * i}), 1.0f);
+    return sim;
+}

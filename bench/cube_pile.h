@@ -15,3 +15,7 @@ std::unique_ptr<Geometry> unitCube(Vec3 centre);
 // given contact model or a new one.
 std::unique_ptr<Simulation> cubePile(int count, float floorSide,
                                      std::unique_ptr<SwiftContactModel> model = nullptr);
+
+// `count` unit cubes of mass 1 stacked on that floor (side 20), 0.0005 apart and the lowest
+// 0.0005 above it; friction and restitution 0.5.
+std::unique_ptr<Simulation> cubeStack(int count);

@@ -1,5 +1,6 @@
 #include "math/mat4.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -116,8 +117,16 @@ int mat4Inverse(Mat4* out, const Mat4* m) {
         }
     }
     const float det = mat4Determinant(m);
-    // An absolute threshold: small inertia tensors (light or tiny bodies) count as singular too.
-    if (!(std::fabs(static_cast<double>(det)) >= 1e-5)) {
+    // Singular relative to the matrix's own size, so that a small or light body's inertia (or
+    // a heavy body's collision matrix) is inverted like any other: |det| against the cube of
+    // the largest element of the 3x3 block.
+    double scale = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r)
+            scale = std::max(scale, std::fabs(static_cast<double>(m->m[r + 4 * c])));
+    }
+    if (!(std::fabs(static_cast<double>(det)) > kSingularRatio * scale * scale * scale) ||
+        !std::isfinite(det)) {
         mat4Identity(out);
         return 1;
     }

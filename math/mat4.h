@@ -21,7 +21,10 @@ void mat4FromQuaternion(Mat4* m, const float* q);
 // Upper-left 3x3 block is the cross-product matrix of v (block * u == v x u); m[15] = 1.
 void mat4CrossMatrix(Mat4* m, const Vec3* v);
 float mat4Determinant(const Mat4* m);
-// 0 when inverted; 1 when |det| < 1e-5, and then out is the identity.
+// |det| at or below this times s^3, s the largest |element| of the 3x3 block, is singular.
+constexpr double kSingularRatio = 1e-7;
+// 0 when inverted; 1 when singular relative to the matrix's scale (above), and then out is
+// the identity.
 int mat4Inverse(Mat4* out, const Mat4* m);
 // dst = M * (p, 1), divided by w when w is not exactly 1.
 void mat4TransformPoint(Vec3* dst, const Mat4* m, const Vec3* p);

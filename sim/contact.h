@@ -9,10 +9,21 @@ struct Contact {
     Vec3 normal; // unit, world frame, from body1 towards body0
     RigidBody* body0 = nullptr;
     RigidBody* body1 = nullptr;
-    Vec3 point0;                 // nearest point on body0, body0 coordinates, m
-    Vec3 point1;                 // nearest point on body1, body1 coordinates, m
-    Vec3 pointVelocity0;         // world velocity of body0's contact point, m/s
-    Vec3 pointVelocity1;         // world velocity of body1's contact point, m/s
+    Vec3 point0; // nearest point on body0, body0 coordinates, m
+    Vec3 point1; // nearest point on body1, body1 coordinates, m
+    // World velocities of the contact points, m/s, from each state's momentum and spin.
+    Vec3 pointVelocity0;
+    Vec3 pointVelocity1;
     Vec3 relativeVelocity;       // pointVelocity0 - pointVelocity1
     float normalVelocity = 0.0f; // relativeVelocity . normal; negative: approaching
+    // The same from the states' own (trailing) velocities rather than their momenta, m/s.
+    float trailingNormalVelocity = 0.0f;
+    float gap = 0.0f; // distance of the pair in the tentative states, m
+    // The normal velocity the contact must reach at least, m/s: 0 for plain contacts; with a
+    // known gap, the speed that keeps the gap near the resting gap over the pass (negative: the
+    // points may still approach; positive: they must part).
+    float leastNormalVelocity = 0.0f;
+    // Farther apart than the tolerance in the accepted states: the points have not met yet,
+    // and an impulse only keeps them from closing past the resting gap within the pass.
+    bool apart = false;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "geometry/geometry_list.h"
@@ -36,13 +35,30 @@ enum DetectResult { DetectAccept = 0, DetectResolved = 1, DetectIntersect = 2 };
 // Pair tables, the contact list and contact resolution. The base finds no contacts.
 class ContactModel {
   public:
-    static constexpr int ContactCapacity = 100;
     static constexpr int ResolveRoundLimit = 100;
     // Contact points approach when their normal velocity is below minus this, in m/s. Slower
     // "approaches" are rounding noise left by the impulses themselves (down to -1e-45 m/s);
     // counting them made resting stacks repeat their passes hundreds of times per sub-step.
     static constexpr float ApproachSpeed = 1e-6f;
-    static bool approaching(const Contact& c) { return c.normalVelocity < -ApproachSpeed; }
+    // Whether the contact needs an impulse: its points approach (or fail to part) faster than
+    // the least normal velocity allows, by more than the slack.
+    bool approaching(const Contact& c) const {
+        return c.normalVelocity < c.leastNormalVelocity - approachSlack();
+    }
+    // ApproachSpeed; with gaps kept, the speed that closes a tenth of the resting gap over a
+    // sub-step, which the gap keeping takes up again. Settling impulses through a deep pile
+    // converge slowly, round after round; demanding more only costs rounds.
+    float approachSlack() const;
+    // Share of the tolerance that resting contacts keep as their gap: far enough from touching
+    // that the float resolution of positions (about 1e-6 m at 10 m) and the slight tilts of
+    // bodies pushed at one point per pair do not make resting bodies overlap (a quarter of it
+    // halved deep piles' steps three times per sub-step, half of it under twice), inside the
+    // tolerance so that they stay in contact.
+    static constexpr float RestingGapShare = 0.5f;
+    // Share of the resting gap a sub-step may close without an impulse.
+    static constexpr float SlackShare = 0.1f;
+    // Share of the difference between gap and resting gap that one pass may take up.
+    static constexpr float GapRelaxation = 0.25f;
 
     virtual ~ContactModel() = default;
 
@@ -54,20 +70,34 @@ class ContactModel {
     virtual int detectContacts();
 
     void evaluateContact(Contact* c);
+    // Sets the contact's gap (tentative states, m) and, from it, the evaluated velocities and
+    // subStepLength, its least normal velocity.
+    void setGap(Contact* c, float gap) const;
     void applyFrictionlessImpulse(Contact* c, float e);
     void resolveContact(Contact* c);
+    // The normal velocity an impulse with restitution e gives the contact, m/s.
+    static float normalTarget(const Contact& c, float e);
     void resolveContacts();
 
     int tableSize() const { return tableSize_; }
     int tableCapacity() const { return friction.capacity; }
 
     float tolerance = 0.001f; // m
-    std::array<Contact, ContactCapacity> contacts{};
-    int contactCount = 0;
+    // Length of the sub-step whose tentative states the detection sees, s; set by the
+    // simulation. 0: gaps are not looked at and contacts just stop approaching.
+    float subStepLength = 0.0f;
+    float passLength = 0.0f; // s: the pass those tentative states are the end of
+    // Every pair within the tolerance of the latest detection, approaching or not: an impulse
+    // on one contact can make its neighbours approach, and they are resolved in the same call.
+    std::vector<Contact> contacts;
+    int contactCount() const { return static_cast<int>(contacts.size()); }
     PairTable friction;
     PairTable restitution;
     float defaultFriction = 0.5f;
     float defaultRestitution = 0.5f;
+    // Contact points approaching slower than this (m/s) meet without rebound: a resting body
+    // approaches by a step of gravity every pass, and bouncing that back kept it hopping.
+    float restingSpeed = 0.25f;
     ContactStats stats;
 
   private:

@@ -1,6 +1,7 @@
 // Impulses that remove the approach of contact points, with restitution and Coulomb friction.
 // All vectors are in the world frame; velocities in m/s, momenta in kg m/s and kg m^2/s,
 // impulses in N s. Impulses act on the bodies' accepted (current) states.
+#include <algorithm>
 #include <cmath>
 
 #include "math/mat4.h"
@@ -21,11 +22,19 @@ Vec3 offset(const RigidBody* body, const Vec3* point) {
     return r;
 }
 
-// World velocity of the body point at offset r: v + omega x r.
-Vec3 pointVelocity(const BodyState& s, const Vec3& r) {
-    Vec3 spin, v;
+// World velocity of the body point at offset r: v + omega x r, with v the velocity of the
+// state's momentum (`fromMomentum`) or the state's own velocity. The integrator's velocity
+// trails the momentum by one step (the last step of gravity), but every impulse sets the
+// velocity from the momentum: judging a contact by the trailing velocity left each resolved
+// contact approaching by a step of gravity, and the pass after it closed the gap by g h^2
+// (about 1 mm at 10 ms) into interpenetration.
+Vec3 pointVelocity(const RigidBody& body, const Vec3& r, bool fromMomentum) {
+    const BodyState& s = *body.current;
+    Vec3 spin, v = s.velocity;
+    if (fromMomentum)
+        vec3Scale(&v, &s.linearMomentum, body.inverseMass);
     vec3Cross(&spin, &s.angularVelocity, &r);
-    vec3Add(&v, &s.velocity, &spin);
+    vec3AddTo(&v, &spin);
     return v;
 }
 
@@ -120,15 +129,57 @@ Vec3 firstTangent(const Vec3& n, const Vec3& r0) {
 void ContactModel::evaluateContact(Contact* c) {
     const Vec3 r0 = offset(c->body0, &c->point0);
     const Vec3 r1 = offset(c->body1, &c->point1);
-    c->pointVelocity0 = pointVelocity(*c->body0->current, r0);
-    c->pointVelocity1 = pointVelocity(*c->body1->current, r1);
+    c->pointVelocity0 = pointVelocity(*c->body0, r0, true);
+    c->pointVelocity1 = pointVelocity(*c->body1, r1, true);
     vec3Sub(&c->relativeVelocity, &c->pointVelocity0, &c->pointVelocity1);
     c->normalVelocity = vec3Dot(&c->relativeVelocity, &c->normal);
+    Vec3 trailing;
+    const Vec3 p0 = pointVelocity(*c->body0, r0, false), p1 = pointVelocity(*c->body1, r1, false);
+    vec3Sub(&trailing, &p0, &p1);
+    c->trailingNormalVelocity = vec3Dot(&trailing, &c->normal);
+}
+
+float ContactModel::normalTarget(const Contact& c, float e) {
+    // A rebound reverses the trailing approach, less the step of force the momentum is ahead
+    // by: the velocity set from the momentum moves the body a step earlier than the trailing
+    // one would, and rebounding from the momentum's approach gained height on every bounce (a
+    // cube dropped 1 cm with e = 0.5 kept bouncing 9 mm high).
+    if (c.apart)
+        return c.leastNormalVelocity;
+    const float rebound = c.normalVelocity - (1.0f + e) * c.trailingNormalVelocity;
+    return std::max(rebound, c.leastNormalVelocity);
+}
+
+float ContactModel::approachSlack() const {
+    if (!(subStepLength > 0.0f))
+        return ApproachSpeed;
+    return std::max(ApproachSpeed, SlackShare * RestingGapShare * tolerance / subStepLength);
+}
+
+void ContactModel::setGap(Contact* c, float gap) const {
+    c->gap = gap;
+    c->leastNormalVelocity = 0.0f;
+    if (!(subStepLength > 0.0f))
+        return;
+    // The tentative states moved the points by the trailing velocities over the pass; the
+    // repeated pass moves them by the velocities the impulses leave. Keep the gap of the
+    // accepted states, so estimated, from closing by more than a share of its distance from
+    // the resting gap, or open it towards the resting gap.
+    const float accepted = gap - c->trailingNormalVelocity * passLength;
+    const float resting = RestingGapShare * tolerance;
+    c->apart = accepted > tolerance && passLength > 0.0f;
+    if (c->apart) {
+        // Found ahead of time (the tentative states are a pass further on): a rebound now
+        // would start from up there and gain that height. The whole gap may close this pass.
+        c->leastNormalVelocity = (resting - accepted) / passLength;
+        return;
+    }
+    c->leastNormalVelocity = GapRelaxation * (resting - accepted) / subStepLength;
 }
 
 void ContactModel::applyFrictionlessImpulse(Contact* c, float e) {
     const Vec3& n = c->normal;
-    const float wanted = -(1.0f + e) * c->normalVelocity; // change of the normal velocity
+    const float wanted = normalTarget(*c, e) - c->normalVelocity; // change of normal velocity
     const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
     // Normal velocity change per unit normal impulse: m0 + m1 + k0 + k1, with
     // k = n . ((W (r x n)) x r) the share of the rotation.
@@ -155,7 +206,7 @@ void ContactModel::resolveContact(Contact* c) {
     ++stats.contactsResolved;
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = friction(i0, i1);
-    const float e = restitution(i0, i1);
+    const float e = -c->normalVelocity < restingSpeed ? 0.0f : restitution(i0, i1);
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
         evaluateContact(c);
@@ -186,7 +237,8 @@ void ContactModel::resolveContact(Contact* c) {
     Vec3 kd;
     mat4TransformPoint(&kd, &k, &d);
     const float vn = vec3Dot(&u, &n);
-    const float j = -(1.0f + e) * vn / vec3Dot(&kd, &n);
+    const float wanted = normalTarget(*c, e) - vn; // change of the normal velocity
+    const float j = wanted / vec3Dot(&kd, &n);
     Vec3 impulse;
     vec3Scale(&impulse, &d, j);
     Outcome o = afterImpulse(*c, r, impulse);
@@ -199,7 +251,7 @@ void ContactModel::resolveContact(Contact* c) {
         Mat4 inverse;
         mat4Inverse(&inverse, &k); // a singular K leaves the identity: D itself is applied
         Vec3 target, a, b;
-        vec3Scale(&target, &n, -(1.0f + e) * vn);
+        vec3Scale(&target, &n, wanted);
         vec3Scale(&a, &t1, vt1);
         vec3Scale(&b, &t2, vt2);
         vec3SubFrom(&target, &a);
@@ -212,26 +264,32 @@ void ContactModel::resolveContact(Contact* c) {
         return;
     }
     commit(*c, o);
-    c->normalVelocity = vec3Dot(&o.relativeVelocity, &n);
+    // The stored velocities must describe the committed states: a second resolution from
+    // stale ones would apply the whole impulse again (a dropped e = 0 cube left as fast as it
+    // came).
+    evaluateContact(c);
 }
 
 void ContactModel::resolveContacts() {
     // Each round brings every approaching contact to rest or apart; impulses on shared bodies
     // can make earlier ones approach again, so rounds repeat. A body wedged between fixed ones
     // with e = 1 would do so for ever: the rounds are bounded.
+    // Each contact is judged on the states as earlier impulses of the round left them.
     for (int round = 0; round < ResolveRoundLimit; ++round) {
         bool resolved = false;
-        for (int i = 0; i < contactCount; ++i) {
-            if (approaching(contacts[i])) {
-                resolveContact(&contacts[i]);
+        for (Contact& c : contacts) {
+            evaluateContact(&c);
+            if (approaching(c)) {
+                resolveContact(&c);
                 resolved = true;
             }
         }
         if (!resolved)
             return;
     }
-    for (int i = 0; i < contactCount; ++i) {
-        if (approaching(contacts[i])) {
+    for (Contact& c : contacts) {
+        evaluateContact(&c);
+        if (approaching(c)) {
             ++stats.resolveBoundHits;
             return;
         }

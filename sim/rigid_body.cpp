@@ -50,6 +50,30 @@ void deriveFrames(BodyState* s, const Mat4* inverseInertia) {
     mat4Multiply(&s->inverseInertiaWorld, &s->rotation, &right);
 }
 
+// Inverse of the 3x3 block of a symmetric inertia tensor, in double precision: a body of
+// positive volume has a positive definite tensor however thin, small or light it is, and gets
+// its true inverse. Falls back to the general inverse when the tensor is not positive definite.
+void invertTensor(Mat4* out, const Mat4& t) {
+    auto a = [&t](int r, int c) { return static_cast<double>(t.m[r + 4 * c]); };
+    double co[3][3];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            co[r][c] = a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1);
+        }
+    }
+    const double det = a(0, 0) * co[0][0] + a(0, 1) * co[0][1] + a(0, 2) * co[0][2];
+    if (!(det > 0.0) || !std::isfinite(det)) {
+        mat4Inverse(out, &t);
+        return;
+    }
+    mat4Identity(out);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            out->m[r + 4 * c] = static_cast<float>(co[c][r] / det); // adjugate / det
+    }
+}
+
 } // namespace
 
 RigidBody::RigidBody(ContactModel* model, std::unique_ptr<GeometryList> list, float bodyMass)
@@ -70,7 +94,7 @@ RigidBody::RigidBody(ContactModel* model, std::unique_ptr<GeometryList> list, fl
         centreOfMass = Vec3{};
         mat4Identity(&inertia);
     }
-    mat4Inverse(&inverseInertia, &inertia);
+    invertTensor(&inverseInertia, inertia);
 
     // From here on the pieces are in body coordinates: origin at the centre of mass.
     for (const auto& piece : *pieces) {

@@ -84,6 +84,9 @@ void Simulation::subStep(float h) {
     // Times within the sub-step, s: accepted so far, and where the next tentative pass ends.
     float reached = 0.0f;
     float trial = h;
+    // Gaps are kept over the sub-step's time scale, not that of a halved pass: a gap closed
+    // in a sixteenth of the step would otherwise part at sixteen times the speed.
+    contactModel->subStepLength = h;
     int passes = 0;
     while (trial > reached) {
         for (const BodyEntry& e : entries) {
@@ -95,6 +98,7 @@ void Simulation::subStep(float h) {
             b->integrate(dt);
             contactModel->setBodyTransform(b->contactId, &b->next->rotation, b->next);
         }
+        contactModel->passLength = dt;
         const int r = contactModel->detectContacts();
         ++passes;
         ++stats.passes;

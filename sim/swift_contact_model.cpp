@@ -46,12 +46,12 @@ int SwiftContactModel::addBody(RigidBody* body, GeometryList* pieces, int fixed)
     for (int i = 0; pieces && i < pieces->count(); ++i)
         kitPieces.emplace_back(*(*pieces)[i]);
     if (kitPieces.size() == 1) {
-        added = scene->Add_Object(kitPieces[0].piece(), &id, fixed != 0, tolerance);
+        added = scene->Add_Object(kitPieces[0].piece(), &id, fixed != 0, reach());
     } else {
         std::vector<MeshPiece> meshes;
         for (const KitPiece& p : kitPieces)
             meshes.push_back(p.piece());
-        std::vector<double> enlargements(meshes.size(), tolerance);
+        std::vector<double> enlargements(meshes.size(), reach());
         added = scene->Add_Pieced_Object(meshes, &id, fixed != 0, enlargements);
     }
     if (!added)
@@ -81,39 +81,21 @@ int SwiftContactModel::detectContacts() {
     const int* ids = nullptr;
     const double* points = nullptr;
     const double* normals = nullptr;
-    if (scene->Query_Contact_Determination(tolerance, &pairs, &ids, nullptr, &points, &normals))
+    const double* distances = nullptr;
+    if (scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals))
         return DetectIntersect; // the contact list is left as it was
     if (pairs == 0)
         return DetectAccept;
 
-    // Pairs come sorted by identifiers. A full list leaves further pairs to the pass that
-    // follows anyway; that pass starts with the first of them and wraps around, since
-    // starting from the front again would fill the list with the same leading pairs whenever
-    // more than a list's worth approach, and the rest would wait for ever.
-    int start = 0;
-    if (resumeId0_ >= 0) {
-        while (start < pairs && (ids[2 * start] < resumeId0_ ||
-                                 (ids[2 * start] == resumeId0_ && ids[2 * start + 1] < resumeId1_)))
-            ++start;
-        if (start == pairs)
-            start = 0;
-    }
-    resumeId0_ = resumeId1_ = -1;
-
     // Contacts are judged with the accepted states, though found in the tentative ones.
-    contactCount = 0;
-    for (int k = 0; k < pairs; ++k) {
-        const int i = (start + k) % pairs;
-        if (contactCount == ContactCapacity) {
-            resumeId0_ = ids[2 * i];
-            resumeId1_ = ids[2 * i + 1];
-            break;
-        }
+    contacts.clear();
+    bool approach = false;
+    for (int i = 0; i < pairs; ++i) {
         RigidBody* body0 = bodiesById[ids[2 * i]];
         RigidBody* body1 = bodiesById[ids[2 * i + 1]];
         if (body0 == body1 || body0 == nullptr || body1 == nullptr)
             continue;
-        Contact& c = contacts[contactCount];
+        Contact c;
         const double* p = points + 6 * i;
         const double* n = normals + 3 * i;
         c.point0 =
@@ -125,10 +107,11 @@ int SwiftContactModel::detectContacts() {
         c.body0 = body0;
         c.body1 = body1;
         evaluateContact(&c);
-        if (approaching(c))
-            ++contactCount; // approaching: kept; otherwise the next pair takes the record
+        setGap(&c, static_cast<float>(distances[i]));
+        approach = approach || approaching(c);
+        contacts.push_back(c);
     }
-    if (contactCount == 0)
+    if (!approach)
         return DetectAccept;
     resolveContacts();
     return DetectResolved;

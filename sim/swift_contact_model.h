@@ -18,11 +18,14 @@ class SwiftContactModel : public ContactModel {
     void setBodyTransform(int contactId, const Mat4* rotation, const BodyState* state) override;
     int detectContacts() override;
 
+    // Pairs are asked for a little beyond the tolerance: a pair that would close its gap
+    // within the pass must be in the list before it gets there. Beyond the tolerance a pair
+    // only ever gets the impulse that keeps it from closing in on the resting gap too fast
+    // (pairs left out came into reach after the impulses of their neighbours and met in
+    // interpenetration: columns of cubes halved four times per sub-step).
+    static constexpr float ReachShare = 4.0f;
+    float reach() const { return ReachShare * tolerance; } // m
+
     std::unique_ptr<CollisionScene> scene;
     std::vector<RigidBody*> bodiesById; // indexed by the kit's object identifier
-
-  private:
-    // Kit identifiers of the first pair a full contact list left unexamined; the next
-    // detection starts there, so that every waiting pair gets its turn. -1: from the start.
-    int resumeId0_ = -1, resumeId1_ = -1;
 };

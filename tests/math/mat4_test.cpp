@@ -1,5 +1,8 @@
 #include "math/mat4.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,7 +112,7 @@ TEST(Mat4Inverse, TranslationInvertsToTheNegatedVector) {
     }
 }
 
-TEST(Mat4Inverse, AbsoluteDeterminantThreshold) {
+TEST(Mat4Inverse, SingularityIsRelativeToTheMatrixScale) {
     struct Case {
         Mat4 m;
         int result;
@@ -117,10 +120,14 @@ TEST(Mat4Inverse, AbsoluteDeterminantThreshold) {
     };
     const float k = 1.0f / 600.0f;
     const Case cases[] = {
-        // det 4.6e-9: a small cube's inertia counts as singular
-        {diagonal(k, k, k, 1), 1, Mat4{}},
-        // det 2e-5: above the threshold, inverted normally
+        // det 4.6e-9, but well-conditioned: a small cube's inertia is inverted like a big one's
+        {diagonal(k, k, k, 1), 0, diagonal(600, 600, 600, 1)},
         {diagonal(0.02f, 0.01f, 0.1f, 1), 0, diagonal(50, 100, 10, 1)},
+        // a heavy body's tiny collision matrix: det 1e-18
+        {diagonal(1e-6f, 1e-6f, 1e-6f, 1), 0, diagonal(1e6f, 1e6f, 1e6f, 1)},
+        // singular relative to its largest element, whatever that element's size
+        {diagonal(1000, 1000, 1e-8f, 1), 1, Mat4{}},
+        {diagonal(1, 1e-8f, 1, 1), 1, Mat4{}},
         {diagonal(0, 0, 0, 1), 1, Mat4{}},
         {diagonal(-2, 1, 1, 1), 0, diagonal(-0.5f, 1, 1, 1)},
     };
@@ -129,7 +136,8 @@ TEST(Mat4Inverse, AbsoluteDeterminantThreshold) {
         out[4] = 3; // overwritten in both outcomes
         EXPECT_EQ(mat4Inverse(&out, &c.m), c.result);
         for (int i = 0; i < 16; ++i) {
-            EXPECT_NEAR(out[i], c.expected[i], 1e-4f) << "case result " << c.result << " " << i;
+            const float tolerance = 1e-4f * std::max(1.0f, std::fabs(c.expected[i]));
+            EXPECT_NEAR(out[i], c.expected[i], tolerance) << "case result " << c.result << " " << i;
         }
     }
 }

@@ -57,7 +57,7 @@ TEST(ContactModelTables, EnsureGrowsInStepsOfTwenty) {
 TEST(ContactModelBase, FindsNothing) {
     ContactModel model;
     EXPECT_EQ(model.detectContacts(), DetectAccept);
-    EXPECT_EQ(model.contactCount, 0);
+    EXPECT_EQ(model.contactCount(), 0);
 }
 
 } // namespace

@@ -154,10 +154,8 @@ TEST_F(CubeOnFloor, TableEntriesAreTakenInTheContactsOrder) {
 
 TEST_F(CubeOnFloor, ResolvingRunsUntilNothingApproaches) {
     setPair(0.5f, 0.5f);
-    model.contacts[0] = contactAt(kCorner);
-    model.contacts[1] = contactAt(Vec3{-0.5f, -0.5f, -0.5f});
-    model.contacts[2] = contactAt(Vec3{0.5f, -0.5f, -0.5f});
-    model.contactCount = 3;
+    model.contacts = {contactAt(kCorner), contactAt(Vec3{-0.5f, -0.5f, -0.5f}),
+                      contactAt(Vec3{0.5f, -0.5f, -0.5f})};
     setMotion(cube.get(), Vec3{0.3f, 0, -2}, Vec3{1, 0, 0});
     for (int i = 0; i < 3; ++i)
         model.evaluateContact(&model.contacts[i]);
@@ -180,8 +178,7 @@ TEST_F(CubeOnFloor, RoundingNoiseIsNoApproach) {
                  {-2.0f * ContactModel::ApproachSpeed, true},
                  {-0.1f, true}};
     for (const auto& k : cases) {
-        model.contacts[0] = contactAt(kBelowCentre);
-        model.contactCount = 1;
+        model.contacts = {contactAt(kBelowCentre)};
         setMotion(cube.get(), Vec3{0, 0, k.speed});
         model.evaluateContact(&model.contacts[0]);
         const long long before = model.stats.contactsResolved;
@@ -199,13 +196,13 @@ struct FixedPair {
         cube = cubeBody(&model, Vec3{0, 0, 0.5f}, 0.0f);
         floor->sceneIndex = 0;
         cube->sceneIndex = 1;
+        model.contacts.resize(1);
         Contact& c = contact();
         c.body0 = cube.get();
         c.body1 = floor.get();
         c.normal = Vec3{0, 0, 1};
         c.point0 = kCorner;
         c.point1 = Vec3{0.5f, 0.5f, 0.5f};
-        model.contactCount = 1;
     }
     Contact& contact() { return model.contacts[0]; }
 
@@ -222,16 +219,16 @@ TEST(ContactResolution, FixedPairsNeverApproach) {
     EXPECT_EQ(pair.model.stats.contactsResolved, 0);
 }
 
-// A contact that can never be resolved (two fixed bodies, one given a velocity it cannot
-// have): its impulse is infinite, so it is not applied, and the rounds end at their bound.
+// A contact that can never be resolved (two fixed bodies asked to part, which no impulse can
+// do): its impulse is infinite, so it is not applied, and the rounds end at their bound.
 TEST(ContactResolution, UnresolvableContactEndsAtTheRoundBound) {
     for (float mu : {0.0f, 0.5f}) {
         FixedPair pair(mu);
         ContactModel& model = pair.model;
-        pair.cube->current->velocity = Vec3{0, 0, -1};
         Contact& c = pair.contact();
         model.evaluateContact(&c);
-        ASSERT_LT(c.normalVelocity, 0.0f);
+        c.leastNormalVelocity = 1.0f; // m/s
+        ASSERT_TRUE(model.approaching(c));
         model.resolveContacts();
         EXPECT_EQ(model.stats.resolveBoundHits, 1) << mu;
         EXPECT_EQ(model.stats.contactsResolved, ContactModel::ResolveRoundLimit) << mu;

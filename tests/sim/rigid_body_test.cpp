@@ -57,18 +57,26 @@ TEST(RigidBodyCreation, MovesPiecesToTheCentreOfMassAndRegisters) {
     EXPECT_EQ(model.transforms[0].rotation, &body.current->rotation);
 }
 
-TEST(RigidBodyCreation, InverseInertiaOfSmallTensorsIsTheIdentity) {
+TEST(RigidBodyCreation, InverseInertiaIsTheTrueInverseAtEveryScale) {
+    // A cube of side a and mass m has inertia m a^2 / 6 on the diagonal.
     struct Case {
-        float side;
-        float expected;
+        float side, mass;
     };
-    for (const Case c : {Case{1.0f, 6.0f}, Case{0.1f, 1.0f}}) {
-        RigidBody body(nullptr, listOf(box({0, 0, 0}, {c.side, c.side, c.side})), 1);
+    for (const Case c :
+         {Case{1, 1}, Case{0.1f, 1}, Case{0.01f, 1}, Case{1, 1000}, Case{10, 0.01f}}) {
+        RigidBody body(nullptr, listOf(box({0, 0, 0}, {c.side, c.side, c.side})), c.mass);
+        const float expected = 6.0f / (c.mass * c.side * c.side);
         for (int i : {0, 5, 10}) {
-            EXPECT_NEAR(body.inverseInertia[i], c.expected, 1e-4f) << c.side;
-            EXPECT_NEAR(body.current->inverseInertiaWorld[i], c.expected, 1e-4f) << c.side;
+            EXPECT_NEAR(body.inverseInertia[i] / expected, 1.0f, 1e-3f) << c.side << " " << c.mass;
+            EXPECT_NEAR(body.current->inverseInertiaWorld[i] / expected, 1.0f, 1e-3f) << c.side;
         }
     }
+    // A thin plate of positive volume as well.
+    RigidBody plate(nullptr, listOf(box({0, 0, 0}, {1, 1, 0.001f})), 1);
+    Mat4 product;
+    mat4Multiply(&product, &plate.inertia, &plate.inverseInertia);
+    for (int i : {0, 5, 10})
+        EXPECT_NEAR(product[i], 1.0f, 1e-3f);
 }
 
 TEST(RigidBodyCreation, MassZeroMakesAnImmovableBody) {

@@ -83,11 +83,11 @@ TEST_F(Detection, BodyIndexGrowsByAHundred) {
     EXPECT_EQ(model->bodiesById[100]->contactId, 100);
 }
 
-TEST_F(Detection, RestingWithinToleranceIsReportedButNotKept) {
+TEST_F(Detection, RestingWithinToleranceIsListedButAccepted) {
     add(floorBody(model));
     cube(Vec3{0, 0, 0.5005f});
     EXPECT_EQ(model->detectContacts(), DetectAccept);
-    EXPECT_EQ(model->contactCount, 0);
+    EXPECT_EQ(model->contactCount(), 1);
     EXPECT_EQ(kitPairs(), 1);
 }
 
@@ -96,7 +96,7 @@ TEST_F(Detection, ApproachingPairIsResolvedOnTheAcceptedState) {
     RigidBody* c = cube(Vec3{0, 0, 0.5005f});
     setMotion(c, Vec3{0, 0, -1});
     EXPECT_EQ(model->detectContacts(), DetectResolved);
-    ASSERT_EQ(model->contactCount, 1);
+    ASSERT_EQ(model->contactCount(), 1);
     const Contact& contact = model->contacts[0];
     // Reported in id order: the floor first, the normal from the cube towards it.
     EXPECT_EQ(contact.body0->contactId, 0);
@@ -146,43 +146,37 @@ TEST_F(Detection, OverlapAtTheStartEndsAtThePassBound) {
     EXPECT_EQ(c->current->position.z, 0.3f); // nothing accepted
 }
 
-TEST_F(Detection, AFullContactListLeavesTheRestToTheNextPass) {
+TEST_F(Detection, EveryPairWithinTheToleranceIsResolvedInOneDetection) {
+    // More than the hundred records the list once held: none is left for a later pass.
     add(floorBody(model));
-    const int n = ContactModel::ContactCapacity + 30;
+    const int n = 130;
     for (int i = 0; i < n; ++i) {
         RigidBody* c = cube(Vec3{-9.0f + 1.5f * (i % 12), -9.0f + 1.5f * (i / 12), 0.5005f});
         setMotion(c, Vec3{0, 0, -1});
     }
     EXPECT_EQ(model->detectContacts(), DetectResolved);
-    EXPECT_EQ(model->contactCount, ContactModel::ContactCapacity);
+    EXPECT_EQ(model->contactCount(), n);
     int stillFalling = 0;
     for (const BodyEntry& e : sim->entries)
         stillFalling += e.body->current->velocity.z < 0.0f;
-    EXPECT_EQ(stillFalling, 30);
-    EXPECT_EQ(model->detectContacts(), DetectResolved);
-    EXPECT_EQ(model->contactCount, 30);
+    EXPECT_EQ(stillFalling, 0);
     EXPECT_EQ(model->detectContacts(), DetectAccept);
 }
 
-TEST_F(Detection, PairsBeyondAFullListGetTheirTurnWhileLeadingPairsKeepApproaching) {
-    // The leading pairs approach again on every pass (as bodies squeezed in a deep pile do);
-    // the last pair must still be resolved by the next detection rather than wait for ever.
+TEST_F(Detection, ContactsThatWereNotApproachingJoinTheResolution) {
+    // A cube resting on a cube on the floor: only the lower pair approaches when detected,
+    // but stopping the lower cube makes the upper one approach it; one detection settles both.
     add(floorBody(model));
-    const int n = ContactModel::ContactCapacity + 1;
-    std::vector<RigidBody*> cubes;
-    for (int i = 0; i < n; ++i) {
-        cubes.push_back(cube(Vec3{-9.0f + 1.5f * (i % 12), -9.0f + 1.5f * (i / 12), 0.5005f}));
-        setMotion(cubes.back(), Vec3{0, 0, -1});
-    }
-    RigidBody* last = cubes.back();
-    for (int pass = 0; pass < 3; ++pass) {
-        EXPECT_EQ(model->detectContacts(), DetectResolved);
-        if (last->current->velocity.z >= 0.0f)
-            break;
-        for (int i = 0; i + 1 < n; ++i)
-            setMotion(cubes[i], Vec3{0, 0, -1});
-    }
-    EXPECT_GE(last->current->velocity.z, 0.0f);
+    RigidBody* lower = cube(Vec3{0, 0, 0.5005f});
+    RigidBody* upper = cube(Vec3{0, 0, 1.501f});
+    setMotion(lower, Vec3{0, 0, -1});
+    setMotion(upper, Vec3{0, 0, -1});
+    model->restitution(0, 1) = model->restitution(1, 2) = 0.0f;
+    EXPECT_EQ(model->detectContacts(), DetectResolved);
+    EXPECT_EQ(model->contactCount(), 2);
+    EXPECT_GE(lower->current->velocity.z, -1e-5f);
+    EXPECT_GE(upper->current->velocity.z - lower->current->velocity.z, -1e-5f);
+    EXPECT_EQ(model->detectContacts(), DetectAccept);
 }
 
 TEST_F(Detection, PairOrderPicksTheTableEntry) {

@@ -1,0 +1,157 @@
+// Motion users judge contacts by: rebounds as restitution asks, bodies at rest staying at rest,
+// friction as Coulomb's law has it, the same motion at every scale and mass.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/sim/contact_scene.h"
+
+namespace {
+
+struct Motion : ContactScene {
+    void setPair(float mu, float e) {
+        model->defaultFriction = mu; // taken by the pairs of bodies made afterwards
+        model->defaultRestitution = e;
+    }
+    // Heights of the centre at each frame, m.
+    std::vector<float> heights(const RigidBody* b, float seconds) {
+        std::vector<float> z;
+        for (float t = 0; t < seconds; t += frame) {
+            sim->advance(frame);
+            z.push_back(b->current->position.z);
+        }
+        return z;
+    }
+};
+
+TEST(ContactMotion, WithoutRestitutionALandedBodyNeverRisesAgain) {
+    // Landing flat from a height, whatever the friction and the mass: once down, up by no more
+    // than a few millimetres (the impulses once sent such a cube back above its release height).
+    struct Case {
+        float mu, mass, side, drop; // drop: height of the lowest face, m
+    } cases[] = {{0.5f, 1, 1, 2.5f},   {0.3f, 2, 1, 2.0f},    {0.0f, 1, 1, 2.0f},
+                 {0.5f, 150, 1, 1.0f}, {0.5f, 1, 0.1f, 0.5f}, {1.0f, 1, 1, 0.5f}};
+    for (const Case& k : cases) {
+        Motion m;
+        m.setPair(k.mu, 0.0f);
+        RigidBody* c = m.cube(Vec3{0, 0, k.drop + 0.5f * k.side}, 0, {0, 0, 1}, k.mass, k.side);
+        const std::vector<float> z = m.heights(c, 3.0f);
+        std::size_t down = 0;
+        while (down < z.size() && z[down] > 0.5f * k.side + 0.01f)
+            ++down;
+        ASSERT_LT(down, z.size()) << k.mu << " " << k.mass;
+        float highest = 0.0f;
+        for (std::size_t i = down; i < z.size(); ++i)
+            highest = std::max(highest, z[i] - 0.5f * k.side);
+        EXPECT_LT(highest, 0.005f) << "mu " << k.mu << " mass " << k.mass << " side " << k.side;
+        EXPECT_EQ(m.sim->stats.passBoundHits, 0);
+    }
+}
+
+TEST(ContactMotion, EveryReboundIsLowerThanTheOneBefore) {
+    for (float mu : {0.0f, 0.5f}) {
+        Motion m;
+        m.frame = 0.01f; // whole sub-steps, so that the peaks are the motion's own
+        m.setPair(mu, 0.5f);
+        const float drop = 1.5f; // m, lowest face above the floor
+        RigidBody* c = m.cube(Vec3{0, 0, drop + 0.5f});
+        const std::vector<float> z = m.heights(c, 4.0f);
+        std::vector<float> peaks;
+        for (std::size_t i = 1; i + 1 < z.size(); ++i) {
+            if (z[i] > z[i - 1] && z[i] >= z[i + 1] && z[i] - 0.5f > 0.005f)
+                peaks.push_back(z[i] - 0.5f);
+        }
+        ASSERT_GE(peaks.size(), 2u) << mu;
+        // e^2 h for the first, frames being 1/30 s apart.
+        EXPECT_NEAR(peaks[0], 0.25f * drop, 0.05f * 0.25f * drop) << mu;
+        for (std::size_t i = 1; i < peaks.size(); ++i)
+            EXPECT_LT(peaks[i], peaks[i - 1]) << mu << " rebound " << i;
+        ContactScene::Range rest = m.watch(c, 1.0f);
+        EXPECT_LT(rest.height(), kRestHeight) << mu;
+    }
+}
+
+TEST(ContactMotion, PlacedBodiesStayWhereTheyAre) {
+    // Placed touching, placed just above, stacked five high with gaps: after settling, still.
+    struct Case {
+        float gap; // m between faces
+        int layers;
+    } cases[] = {{0.0f, 1}, {0.0005f, 1}, {0.0005f, 5}, {0.0f, 3}};
+    for (const Case& k : cases) {
+        Motion m;
+        std::vector<RigidBody*> cubes;
+        for (int i = 0; i < k.layers; ++i)
+            cubes.push_back(m.cube(Vec3{0.3f, 0.2f, 0.5f + i + (i + 1) * k.gap}));
+        m.run(1.0f);
+        for (RigidBody* c : cubes) {
+            const float start = c->current->position.z;
+            ContactScene::Range r = m.watch(c, 1.0f);
+            EXPECT_LT(r.height(), kRestHeight) << k.gap << " " << k.layers;
+            EXPECT_LT(r.path, kRestPath) << k.gap << " " << k.layers;
+            EXPECT_NEAR(r.lo.z, start, kRestHeight);
+            EXPECT_EQ(c->current->orientation[0], 1.0f); // pushed evenly: not turned
+        }
+        EXPECT_EQ(m.sim->stats.passBoundHits, 0);
+    }
+}
+
+TEST(ContactMotion, InclinesHoldOrSlideByCoulombsLaw) {
+    // A fixed block whose top face is tilted by `degrees` about x; a cube set on it, turned
+    // with it. It holds when tan(angle) < mu and otherwise slides down the slope with
+    // acceleration g (sin - mu cos).
+    struct Case {
+        float degrees, mu;
+    } cases[] = {{20, 0.5f}, {30, 0.3f}, {30, 0.0f}, {15, 0.2f}};
+    for (const Case& k : cases) {
+        ContactScene s;
+        s.model->defaultFriction = k.mu;
+        s.model->defaultRestitution = 0.0f;
+        const float a = k.degrees * 3.14159265f / 180.0f;
+        const Vec3 up{0, -std::sin(a), std::cos(a)}; // the slope's normal
+        const float top = 8.0f; // height of the slope's middle, clear of the floor
+        addNumbered(s.sim.get(), cubeBody(s.model, Vec3{-10 * up.x, -10 * up.y, top - 10 * up.z}, 0,
+                                          20, k.degrees, Vec3{1, 0, 0}));
+        const float lift = 0.5f + 0.0005f;
+        RigidBody* c =
+            s.cube(Vec3{lift * up.x, lift * up.y, top + lift * up.z}, k.degrees, {1, 0, 0});
+        s.run(0.5f);
+        const Vec3 p0 = c->current->position;
+        const float t = 1.0f;
+        s.run(t);
+        Vec3 moved;
+        vec3Sub(&moved, &c->current->position, &p0);
+        const float along = -moved.y / std::cos(a); // down the slope, m
+        const float g = 9.8f;
+        if (std::tan(a) < k.mu) {
+            EXPECT_LT(std::fabs(along), 0.005f) << k.degrees << " " << k.mu;
+        } else {
+            // From the speed it had after 0.5 s: s = v t + a t^2 / 2 with v = 0.5 acc.
+            const float acc = g * (std::sin(a) - k.mu * std::cos(a));
+            const float expected = 0.5f * acc * t + 0.5f * acc * t * t;
+            EXPECT_NEAR(along, expected, 0.1f * expected) << k.degrees << " " << k.mu;
+        }
+    }
+}
+
+TEST(ContactMotion, SmallAndHeavyBodiesMoveLikeTheirModel) {
+    // A cube dropped onto an edge tips over onto a face and rests there; so does its copy at a
+    // tenth of the size (in sqrt(0.1) of the time, gravity being the same) and its copy of a
+    // hundred times the mass.
+    struct Case {
+        float side, mass, seconds;
+    } cases[] = {{1, 1, 4}, {0.1f, 1, 4 * 0.3162f}, {1, 100, 4}};
+    for (const Case& k : cases) {
+        ContactScene s;
+        RigidBody* c = s.cube(Vec3{0, 0, 1.5f * k.side}, 25.0f, Vec3{1, 0.4f, 0}, k.mass, k.side);
+        s.run(k.seconds);
+        EXPECT_GT(s.flatness(c), kFlatWithinOneDegree) << k.side << " " << k.mass;
+        ContactScene::Range r = s.watch(c, 0.3162f);
+        EXPECT_LT(r.height(), kRestHeight) << k.side << " " << k.mass;
+        EXPECT_NEAR(r.lo.z, 0.5f * k.side, kRestGap) << k.side << " " << k.mass;
+        EXPECT_EQ(s.model->stats.resolveBoundHits, 0) << k.side << " " << k.mass;
+        EXPECT_EQ(s.sim->stats.passBoundHits, 0) << k.side << " " << k.mass;
+    }
+}
+
+} // namespace
