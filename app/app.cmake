@@ -4,9 +4,14 @@ add_library(kestrel_app_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/popup_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ogl_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/export_fields.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/status_line.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/status_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_fit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/body_pick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recent_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene_paths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_system.cpp)
 target_include_directories(kestrel_app_logic PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kestrel_app_logic PUBLIC kestrel_math kestrel_frame_export)
+target_link_libraries(kestrel_app_logic PUBLIC kestrel_math kestrel_frame_export kestrel_render)
 target_sources(kestrel_app_logic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/startup_scene.cpp)
 
 # The windows: main window, view, dialogs and the application object, shared by the program
@@ -16,6 +21,10 @@ add_library(kestrel_app_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/kestrel_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_dlg_scenes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_dlg_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/open_scene_dlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/diagnostics_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/about_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_frames_dlg.cpp

@@ -16,6 +16,15 @@ inline constexpr int Zoom = 32783;
 inline constexpr int Stop = 32784; // popup Stop
 inline constexpr int Go = 32785;   // popup Go
 inline constexpr int StatusBar = 32790;
+inline constexpr int Step = 32791;
+inline constexpr int Reload = 32792;
+inline constexpr int ResetView = 32793;
+inline constexpr int FitAll = 32794;
+inline constexpr int Diagnostics = 32795;
+inline constexpr int Contacts = 32796;
+inline constexpr int Wireframe = 32797;
+inline constexpr int Axes = 32798;
+inline constexpr int SavePicture = 32799;
 inline constexpr int Open = 57601;
 } // namespace Command
 

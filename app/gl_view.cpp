@@ -1,20 +1,56 @@
 #include "app/gl_view.h"
 
+#include <QDropEvent>
 #include <QExposeEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QUrl>
+#include <QWheelEvent>
+
+QStringList localFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr) {
+        return paths;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
+}
 
 CGlView::CGlView() {
     setSurfaceType(QSurface::OpenGLSurface);
 }
 
 bool CGlView::event(QEvent* event) {
-    if (event->type() == QEvent::UpdateRequest) {
+    switch (event->type()) {
+    case QEvent::UpdateRequest:
         emit paintNeeded();
         return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!localFiles(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+        }
+        return true;
     }
-    return QWindow::event(event);
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = localFiles(drop->mimeData());
+        if (!paths.isEmpty()) {
+            drop->acceptProposedAction();
+            emit filesDropped(paths);
+        }
+        return true;
+    }
+    default:
+        return QWindow::event(event);
+    }
 }
 
 // An expose of a window that is not on screen (minimised, hidden) draws nothing.
@@ -29,12 +65,24 @@ void CGlView::resizeEvent(QResizeEvent* event) {
 }
 
 void CGlView::mousePressEvent(QMouseEvent* event) {
-    emit mousePressed(event->button(), event->position().toPoint(),
+    emit mousePressed(event->button(), event->modifiers(), event->position().toPoint(),
                       event->globalPosition().toPoint());
+}
+
+void CGlView::mouseReleaseEvent(QMouseEvent* event) {
+    emit mouseReleased(event->button());
 }
 
 void CGlView::mouseMoveEvent(QMouseEvent* event) {
     emit mouseMoved(event->buttons(), event->position().toPoint());
+}
+
+void CGlView::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta != 0) {
+        emit wheelTurned(delta / 120.0f);
+    }
+    event->accept();
 }
 
 void CGlView::keyPressEvent(QKeyEvent* event) {

@@ -8,11 +8,15 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/main_dlg.h"
+#include "app/window_system.h"
 
 namespace {
 
@@ -33,6 +37,29 @@ struct CommandLine {
         parser.addOptions({screenshot, runFor});
     }
 };
+
+// Empty when the command line can be used; otherwise what is wrong with it.
+std::string commandLineProblem(CommandLine& line, const QStringList& arguments) {
+    if (!line.parser.parse(arguments)) {
+        std::string error = line.parser.errorText().toStdString();
+        while (!error.empty() && (error.back() == '.' || error.back() == '\n')) {
+            error.pop_back();
+        }
+        return error;
+    }
+    if (line.parser.positionalArguments().size() > 1) {
+        return "at most one scene file";
+    }
+    bool secondsOk = false;
+    const double seconds = line.parser.value(line.runFor).toDouble(&secondsOk);
+    if (!secondsOk || !(seconds >= 0.0) || seconds > 3600.0) {
+        return "--run-for takes a number of seconds up to 3600";
+    }
+    if (line.parser.isSet(line.runFor) && !line.parser.isSet(line.screenshot)) {
+        return "--run-for needs --screenshot";
+    }
+    return {};
+}
 
 void nameApplication() {
     QCoreApplication::setApplicationName("kestrel");
@@ -67,9 +94,59 @@ void CKestrelApp::answerWithoutWindow(int argc, char** argv) {
         nameApplication();
         CommandLine().parser.process(core); // prints and ends the program
     }
+    bool displayNamed = false;
+    QStringList arguments;
+    for (const std::string& a :
+         withoutQtOptions(std::vector<std::string>(argv, argv + argc), &displayNamed)) {
+        arguments << QString::fromLocal8Bit(a.c_str());
+    }
+    CommandLine line;
+    if (const std::string problem = commandLineProblem(line, arguments); !problem.empty()) {
+        fprintf(stderr, "kestrel: %s; see kestrel --help\n", problem.c_str());
+        std::exit(2);
+    }
+    if (!displayNamed &&
+        !windowSystemReachable([](const char* name) { return std::getenv(name); })) {
+        fputs(NoDisplayMessage, stderr);
+        std::exit(1);
+    }
 }
 
-CKestrelApp::CKestrelApp(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// Qt ends the process with abort() when the window system it was told to use cannot be
+// reached; while the application object is made, that becomes the one-line message instead,
+// and the platform's own complaints that lead up to it are held back until it is clear
+// whether they matter.
+QtMessageHandler previousHandler = nullptr;
+QStringList heldMessages;
+
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+        fputs(NoDisplayMessage, stderr);
+        fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages << text;
+}
+
+int& takeStartupMessages(int& argc) {
+    previousHandler = qInstallMessageHandler(startupMessages);
+    return argc;
+}
+
+void releaseStartupMessages() {
+    qInstallMessageHandler(previousHandler);
+    for (const QString& text : heldMessages) {
+        fprintf(stderr, "%s\n", qPrintable(text));
+    }
+    heldMessages.clear();
+}
+
+} // namespace
+
+CKestrelApp::CKestrelApp(int& argc, char** argv) : QApplication(takeStartupMessages(argc), argv) {
+    releaseStartupMessages();
     nameApplication();
     setWindowIcon(QIcon(":/kestrel/kestrel_icon.png"));
     // Qt adopts the user's locale; scene files and the export's numbers are read and written
@@ -79,22 +156,16 @@ CKestrelApp::CKestrelApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 int CKestrelApp::InitInstance() {
     CommandLine line;
-    line.parser.process(arguments());
-    const QStringList positional = line.parser.positionalArguments();
-    if (positional.size() > 1) {
-        fputs("kestrel: at most one scene file; see kestrel --help\n", stderr);
+    if (const std::string problem = commandLineProblem(line, arguments()); !problem.empty()) {
+        fprintf(stderr, "kestrel: %s; see kestrel --help\n", problem.c_str());
         return 2;
     }
+    const QStringList positional = line.parser.positionalArguments();
     std::optional<QString> scene;
     if (!positional.isEmpty()) {
         scene = positional.front();
     }
-    bool secondsOk = false;
-    const double seconds = line.parser.value(line.runFor).toDouble(&secondsOk);
-    if (!secondsOk || !(seconds >= 0.0) || seconds > 3600.0) {
-        fputs("kestrel: --run-for takes a number of seconds up to 3600\n", stderr);
-        return 2;
-    }
+    const double seconds = line.parser.value(line.runFor).toDouble();
     int status = 0;
     auto mainDlg = std::make_unique<CMainDlg>(loadSceneFile, scene);
     if (line.parser.isSet(line.screenshot)) {

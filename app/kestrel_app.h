@@ -10,8 +10,9 @@ class CKestrelApp : public QApplication {
   public:
     CKestrelApp(int& argc, char** argv);
 
-    // --help and --version need no display: they are answered, and the program ended, before
-    // the application object exists. Returns when neither was asked for.
+    // What needs no display is answered, and the program ended, before the application object
+    // exists: --help and --version (status 0), a command line that cannot be used (2), and the
+    // lack of a display to open the window on (1). Returns when the window can be opened.
     static void answerWithoutWindow(int argc, char** argv);
 
     // Reads the command line, runs the main window until it is closed, and returns the exit

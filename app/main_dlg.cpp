@@ -2,14 +2,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -63,6 +66,11 @@ CMainDlg::CMainDlg(SceneLoader loader, std::optional<QString> sceneName, QWidget
     statusBar_->setSizeGripEnabled(true);
     statusLabel = new QLabel(statusBar_);
     statusBar_->addWidget(statusLabel, 1);
+    warningsButton = new QToolButton(statusBar_);
+    warningsButton->setAutoRaise(true);
+    warningsButton->setToolTip("Show the scene's diagnostics");
+    warningsButton->hide();
+    statusBar_->addPermanentWidget(warningsButton);
     layout->addWidget(statusBar_);
     resize(dialogUnits(this, 320, 201));
 
@@ -72,8 +80,13 @@ CMainDlg::CMainDlg(SceneLoader loader, std::optional<QString> sceneName, QWidget
     connect(glWindow, &CGlView::paintNeeded, this, &CMainDlg::onPaint);
     connect(glWindow, &CGlView::resized, this, &CMainDlg::onResize);
     connect(glWindow, &CGlView::mousePressed, this, &CMainDlg::onMousePress);
+    connect(glWindow, &CGlView::mouseReleased, this, &CMainDlg::onMouseRelease);
     connect(glWindow, &CGlView::mouseMoved, this, &CMainDlg::onMouseMove);
+    connect(glWindow, &CGlView::wheelTurned, this, &CMainDlg::onWheel);
     connect(glWindow, &CGlView::keyPressed, this, [this](QKeyEvent* e) { keyPressEvent(e); });
+    connect(glWindow, &CGlView::filesDropped, this, &CMainDlg::openDropped);
+    connect(warningsButton, &QToolButton::clicked, this, &CMainDlg::onDiagnostics);
+    setAcceptDrops(true);
 
     initialiseView();
     loadStartupScene(sceneName);
@@ -104,15 +117,18 @@ void CMainDlg::loadStartupScene(const std::optional<QString>& sceneName) {
     const StartupScene start = chooseStartupScene(named, bundledScenes(), fileExists);
     glContext->makeCurrent();
     SceneLoad load = loader(start.path);
-    simulation = std::move(load.scene);
+    const QString path = QString::fromStdString(start.path);
+    const bool loaded = load.scene != nullptr;
+    if (loaded) {
+        takeScene(std::move(load), path);
+    }
     stopped = true;
     frameStep = 0.0f;
-    const QString path = QString::fromStdString(start.path);
     // A named scene that did not load must not look as if it had.
     setWindowTitle(start.named && simulation ? QFileInfo(path).absoluteFilePath()
                                              : QString("default simulation"));
     // A missing default scene is the usual case without a project folder, not an error.
-    if (!simulation && (start.named || start.exists)) {
+    if (!loaded && (start.named || start.exists)) {
         const QString text = failedOpenText(path, load.diagnostics);
         QTimer::singleShot(0, this, [this, text] { showMessage("Kestrel", text, true); });
     }
@@ -133,7 +149,7 @@ void CMainDlg::drawFrame() {
         return;
     }
     ::drawFrame(glContext.get(), simulation.get(), view.viewRotation, view.viewTranslation,
-                frameStep);
+                frameStep, overlays_);
     if (simulation) {
         simulatedTime += frameStep;
         meter.record(clock.elapsed() * 0.001, frameStep);
@@ -152,6 +168,15 @@ void CMainDlg::updateStatusBar() {
         values.passBoundHits = simulation->stats.passBoundHits;
     }
     statusLabel->setText(QString::fromStdString(statusLine(values)));
+    warningsButton->setText(warningsText());
+    warningsButton->setVisible(warnings > 0);
+}
+
+QString CMainDlg::warningsText() const {
+    if (warnings <= 0) {
+        return {};
+    }
+    return QString::number(warnings) + (warnings == 1 ? " warning" : " warnings");
 }
 
 void CMainDlg::onPaint() {
@@ -178,27 +203,6 @@ void CMainDlg::applyViewport() {
                     static_cast<int>(view.viewHeight * ratio));
 }
 
-void CMainDlg::onMousePress(Qt::MouseButton button, QPoint position, QPoint globalPosition) {
-    if (exporting_) {
-        return;
-    }
-    if (button == Qt::LeftButton) {
-        navigationPress(&view, position.x(), position.y());
-    } else if (button == Qt::RightButton) {
-        preparePopup()->exec(globalPosition);
-    }
-}
-
-void CMainDlg::onMouseMove(Qt::MouseButtons buttons, QPoint position) {
-    if (!(buttons & Qt::LeftButton) || exporting_) {
-        return;
-    }
-    if (glContext && navigationDrag(&view, position.x(), position.y())) {
-        loadViewTransform(glContext.get(), view.viewRotation, view.viewTranslation);
-    }
-    glWindow->requestUpdate();
-}
-
 QMenu* CMainDlg::preparePopup() {
     popup->clear();
     for (const PopupEntry& entry : popupEntries(view.navigationMode, stopped)) {
@@ -214,10 +218,27 @@ QMenu* CMainDlg::preparePopup() {
     return popup;
 }
 
+// A stray Enter or Escape must not throw a running simulation away: the window is a dialog
+// only in name, and Exit, Ctrl+Q and the close button end it. A key the shortcut map did not
+// take (it looks only at the active window, which the embedded view need not count as) goes
+// to the enabled command that carries it.
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
         return;
+    default:
+        break;
+    }
+    const QKeySequence pressed(event->keyCombination());
+    for (const auto& [command, item] : actions) {
+        if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed) {
+            event->accept();
+            item->trigger();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }
@@ -234,6 +255,20 @@ void CMainDlg::closeEvent(QCloseEvent* event) {
 void CMainDlg::done(int result) {
     if (!exporting_) {
         QDialog::done(result);
+    }
+}
+
+void CMainDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainDlg::dropEvent(QDropEvent* event) {
+    const QStringList paths = localFiles(event->mimeData());
+    if (!paths.isEmpty()) {
+        event->acceptProposedAction();
+        openDropped(paths);
     }
 }
 

@@ -2,7 +2,6 @@
 #include <epoxy/gl.h>
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,32 +18,40 @@
 #include "sim/sim_timer.h"
 
 QAction* CMainDlg::addCommand(QMenu* menu, const char* text, int command,
-                              void (CMainDlg::*handler)()) {
+                              void (CMainDlg::*handler)(), const QKeySequence& shortcut) {
     auto* item = new QAction(text, this);
     item->setData(command);
+    item->setShortcut(shortcut);
+    // The keys work wherever the focus is in the window, the embedded view included.
+    item->setShortcutContext(Qt::WindowShortcut);
     connect(item, &QAction::triggered, this, handler);
     if (menu) {
         menu->addAction(item);
     }
+    addAction(item);
+    actions[command] = item;
+    return item;
+}
+
+// A View toggle: checkable, off at start, the picture redrawn when it changes.
+QAction* CMainDlg::addToggle(QMenu* menu, const char* text, int command, bool* flag) {
+    auto* item = new QAction(text, this);
+    item->setData(command);
+    item->setCheckable(true);
+    item->setChecked(*flag);
+    connect(item, &QAction::toggled, this, [this, flag](bool on) {
+        *flag = on;
+        glWindow->requestUpdate();
+    });
+    menu->addAction(item);
     actions[command] = item;
     return item;
 }
 
 void CMainDlg::buildMenus() {
-    QMenu* file = menuBar_->addMenu("File");
-    addCommand(file, "Open", Command::Open, &CMainDlg::onFileOpen);
-    addCommand(file, "Exit", Command::Exit, &CMainDlg::onExit);
-    addCommand(file, "OGL Info", Command::OglInfo, &CMainDlg::onOglInfo);
-    addCommand(file, "Save Frames", Command::SaveFrames, &CMainDlg::onSaveFrames);
-    QMenu* simulationMenu = menuBar_->addMenu("Simulation");
-    addCommand(simulationMenu, "Go", Command::MenuGo, &CMainDlg::onGo);
-    addCommand(simulationMenu, "Stop", Command::MenuStop, &CMainDlg::onStop);
-    addCommand(simulationMenu, "Reset", Command::Reset, &CMainDlg::onReset);
-    QMenu* viewMenu = menuBar_->addMenu("View");
-    QAction* statusBarItem =
-        addCommand(viewMenu, "Status Bar", Command::StatusBar, &CMainDlg::onToggleStatusBar);
-    statusBarItem->setCheckable(true);
-    statusBarItem->setChecked(true);
+    buildFileMenu();
+    buildSimulationMenu();
+    buildViewMenu();
     // No system menu to put it in on this platform, so it goes where users look for it.
     QMenu* help = menuBar_->addMenu("Help");
     addCommand(help, "&About Kestrel...", Command::About, &CMainDlg::onAbout);
@@ -56,6 +63,57 @@ void CMainDlg::buildMenus() {
     addCommand(nullptr, "Zoom", Command::Zoom, &CMainDlg::onZoom);
     addCommand(nullptr, "Stop", Command::Stop, &CMainDlg::onStop);
     addCommand(nullptr, "Go", Command::Go, &CMainDlg::onGo);
+    updateRunActions();
+}
+
+void CMainDlg::buildFileMenu() {
+    QMenu* file = menuBar_->addMenu("File");
+    addCommand(file, "Open", Command::Open, &CMainDlg::onFileOpen, QKeySequence("Ctrl+O"));
+    recentMenu = file->addMenu("Open Recent");
+    connect(recentMenu, &QMenu::aboutToShow, this, &CMainDlg::fillRecentMenu);
+    fillRecentMenu();
+    addCommand(file, "Reload", Command::Reload, &CMainDlg::onReload, QKeySequence(Qt::Key_F5));
+    addCommand(file, "Exit", Command::Exit, &CMainDlg::onExit, QKeySequence("Ctrl+Q"));
+    addCommand(file, "OGL Info", Command::OglInfo, &CMainDlg::onOglInfo);
+    addCommand(file, "Save Frames", Command::SaveFrames, &CMainDlg::onSaveFrames,
+               QKeySequence("Ctrl+S"));
+    addCommand(file, "Save Picture...", Command::SavePicture, &CMainDlg::onSavePicture);
+}
+
+// Go and Stop share Space: only the one that applies is enabled, so the key toggles.
+void CMainDlg::buildSimulationMenu() {
+    QMenu* simulationMenu = menuBar_->addMenu("Simulation");
+    addCommand(simulationMenu, "Go", Command::MenuGo, &CMainDlg::onGo, QKeySequence(Qt::Key_Space));
+    addCommand(simulationMenu, "Stop", Command::MenuStop, &CMainDlg::onStop,
+               QKeySequence(Qt::Key_Space));
+    addCommand(simulationMenu, "Step", Command::Step, &CMainDlg::onStep,
+               QKeySequence(Qt::Key_Right));
+    addCommand(simulationMenu, "Reset", Command::Reset, &CMainDlg::onReset, QKeySequence("Ctrl+R"));
+}
+
+void CMainDlg::buildViewMenu() {
+    QMenu* viewMenu = menuBar_->addMenu("View");
+    QAction* statusBarItem =
+        addCommand(viewMenu, "Status Bar", Command::StatusBar, &CMainDlg::onToggleStatusBar);
+    statusBarItem->setCheckable(true);
+    statusBarItem->setChecked(true);
+    viewMenu->addSeparator();
+    addCommand(viewMenu, "Reset View", Command::ResetView, &CMainDlg::onResetView,
+               QKeySequence(Qt::Key_Home));
+    addCommand(viewMenu, "Fit All", Command::FitAll, &CMainDlg::onFitAll, QKeySequence(Qt::Key_F));
+    viewMenu->addSeparator();
+    addToggle(viewMenu, "Contacts", Command::Contacts, &overlays_.contacts);
+    addToggle(viewMenu, "Wireframe", Command::Wireframe, &overlays_.wireframe);
+    addToggle(viewMenu, "Centre of Mass and Axes", Command::Axes, &overlays_.axes);
+    viewMenu->addSeparator();
+    addCommand(viewMenu, "Diagnostics...", Command::Diagnostics, &CMainDlg::onDiagnostics);
+}
+
+void CMainDlg::updateRunActions() {
+    const bool loaded = simulation != nullptr;
+    action(Command::MenuGo)->setEnabled(stopped);
+    action(Command::MenuStop)->setEnabled(!stopped);
+    action(Command::Step)->setEnabled(stopped && loaded);
 }
 
 void CMainDlg::onRotate() {
@@ -76,15 +134,32 @@ void CMainDlg::onGo() {
     }
     stopped = false;
     meter.clear();
-    timer.start(timerIntervalMs(simulation->frameInterval));
+    startTimer();
+    updateRunActions();
     updateStatusBar();
+}
+
+void CMainDlg::startTimer() {
+    timer.start(timerPeriodMs(simulation->frameInterval));
 }
 
 void CMainDlg::onStop() {
     stopped = true;
     timer.stop();
     frameStep = 0.0f;
+    releaseGrab();
+    updateRunActions();
     updateStatusBar();
+}
+
+// One timer tick's worth while stopped; the frames that follow only draw again.
+void CMainDlg::onStep() {
+    if (!simulation || !stopped || exporting_) {
+        return;
+    }
+    frameStep = tickFrameStep(simulation->frameInterval);
+    drawFrame();
+    frameStep = 0.0f;
 }
 
 void CMainDlg::tick() {
@@ -95,40 +170,11 @@ void CMainDlg::tick() {
     drawFrame();
 }
 
-void CMainDlg::onFileOpen() {
-    const QString path = QFileDialog::getOpenFileName(this, "Open");
-    if (!path.isEmpty()) {
-        openScene(path);
-    }
-}
-
-bool CMainDlg::openScene(const QString& path) {
-    glContext->makeCurrent();
-    SceneLoad load = loader(path.toStdString());
-    if (!load.scene) {
-        showMessage("Kestrel", failedOpenText(path, load.diagnostics), true);
-        return false;
-    }
-    if (!stopped) {
-        onStop();
-    }
-    frameStep = 0.0f;
-    // Deleted with the context current, so that its display lists go too.
-    glContext->makeCurrent();
-    simulation = std::move(load.scene);
-    simulatedTime = 0.0;
-    meter.clear();
-    setWindowTitle(QFileInfo(path).absoluteFilePath());
-    updateStatusBar();
-    glWindow->requestUpdate();
-    return true;
-}
-
 void CMainDlg::onExit() {
     accept();
 }
 
-// Nothing is drawn: the reset positions show at the next paint.
+// While running the next tick shows the reset positions; while stopped they are drawn at once.
 void CMainDlg::onReset() {
     if (!simulation) {
         return;
@@ -136,6 +182,9 @@ void CMainDlg::onReset() {
     simulation->reset();
     simulatedTime = 0.0;
     updateStatusBar();
+    if (stopped) {
+        glWindow->requestUpdate();
+    }
 }
 
 void CMainDlg::onOglInfo() {
@@ -167,10 +216,9 @@ void CMainDlg::onSaveFrames() {
         simulatedTime += advanced;
         meter.clear();
         updateStatusBar();
-        if (paintPending) {
-            paintPending = false;
-            glWindow->requestUpdate();
-        }
+        // The view shows where the export left the scene.
+        paintPending = false;
+        glWindow->requestUpdate();
     });
     dialog.exec();
 }

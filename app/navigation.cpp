@@ -44,16 +44,47 @@ void rotate(ViewNavigation* view, int x, int y) {
 } // namespace
 
 void navigationPress(ViewNavigation* view, int x, int y) {
+    navigationPress(view, x, y, view->navigationMode);
+}
+
+void navigationPress(ViewNavigation* view, int x, int y, int mode) {
     view->pressRotation = view->viewRotation;
     view->lastMouseX = x;
     view->lastMouseY = y;
+    view->dragMode = mode;
+}
+
+int dragModeFor(int navigationMode, bool shift, bool control) {
+    if (shift) {
+        return NavigatePan;
+    }
+    if (control) {
+        return NavigateZoom;
+    }
+    return navigationMode;
+}
+
+void wheelZoom(ViewNavigation* view, float notches) {
+    if (!std::isfinite(notches)) {
+        return;
+    }
+    const float factor = notches >= 0.0f ? std::pow(1.0f - WheelNotchFraction, notches)
+                                         : std::pow(1.0f + WheelNotchFraction, -notches);
+    view->viewTranslation.z *= factor;
+}
+
+void resetView(ViewNavigation* view) {
+    const ViewNavigation initial;
+    view->viewRotation = initial.viewRotation;
+    view->pressRotation = initial.pressRotation;
+    view->viewTranslation = initial.viewTranslation;
 }
 
 bool navigationDrag(ViewNavigation* view, int x, int y) {
     if (view->viewWidth <= 0 || view->viewHeight <= 0) {
         return false;
     }
-    switch (view->navigationMode) {
+    switch (view->dragMode) {
     case NavigateZoom:
         zoom(view, x, y);
         return true;

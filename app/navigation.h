@@ -18,14 +18,32 @@ struct ViewNavigation {
     Mat4 pressRotation; // viewRotation when the left button went down
     Vec3 viewTranslation{0.0f, 0.0f, -InitialEyeDistance}; // eye coordinates
     int navigationMode = NavigateRotate;
-    int lastMouseX = 0; // reference pointer position, client pixels
+    int dragMode = NavigateRotate; // what the present left-button drag does
+    int lastMouseX = 0;            // reference pointer position, client pixels
     int lastMouseY = 0;
     int viewWidth = 0; // client area in pixels
     int viewHeight = 0;
 };
 
-// Left button down at (x, y): remembers the rotation and the reference position.
+// One wheel notch zooms as a zoom drag over a tenth of the client does: the eye distance is
+// scaled by 0.9 towards the origin, or by 1.1 away from it.
+inline constexpr float WheelNotchFraction = 0.1f;
+
+// Left button down at (x, y): remembers the rotation and the reference position. The drag
+// that follows does what `mode` says, by default the popup's mode.
 void navigationPress(ViewNavigation* view, int x, int y);
+void navigationPress(ViewNavigation* view, int x, int y, int mode);
+
+// What a left drag does with these modifiers held: Shift pans and Control zooms, whatever the
+// popup's mode; otherwise the popup's mode.
+int dragModeFor(int navigationMode, bool shift, bool control);
+
+// The wheel turned by `notches` (positive away from the user: closer). Fractions of a notch,
+// as touchpads send them, zoom by the same law in proportion.
+void wheelZoom(ViewNavigation* view, float notches);
+
+// Back to the view the window opens with; the popup's mode stays.
+void resetView(ViewNavigation* view);
 
 // The pointer moved to (x, y) with the left button held. Returns true when the view transform
 // changed and has to be reloaded. An empty client area changes nothing, since every step

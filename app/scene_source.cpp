@@ -10,6 +10,7 @@ SceneLoad loadSceneFile(const std::string& path) {
     for (const Diagnostic& d : diagnostics.entries()) {
         load.diagnostics += formatDiagnostic(d) + "\n";
     }
+    load.warnings = diagnostics.warningCount();
     if (!load.scene && diagnostics.entries().empty()) {
         load.diagnostics = path + ": the scene could not be loaded\n";
     }

@@ -6,11 +6,12 @@
 
 #include "render/scene_simulation.h"
 
-// The outcome of loading a scene file: the scene, or nothing and the reasons, one per line,
-// with file and line where there is one.
+// The outcome of loading a scene file: the scene, or nothing and the reasons; the findings
+// one per line, with file and line where there is one, for a scene that loaded too.
 struct SceneLoad {
     std::unique_ptr<SceneSimulation> scene;
     std::string diagnostics;
+    int warnings = 0; // findings that did not stop the load
 };
 
 // How the main window turns a path into a scene. Called with the window's context current.

@@ -7,19 +7,34 @@
 
 void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& viewRotation,
                const Vec3& viewTranslation, float step) {
+    drawFrame(context, simulation, viewRotation, viewTranslation, step, ViewOverlays{});
+}
+
+void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& viewRotation,
+               const Vec3& viewTranslation, float step, const ViewOverlays& overlays,
+               bool present) {
     const bool drawing = context != nullptr && context->makeCurrent();
     if (drawing) {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     if (simulation != nullptr) {
-        if (drawing)
+        if (drawing) {
             glPushMatrix();
+            glPolygonMode(GL_FRONT_AND_BACK, overlays.wireframe ? GL_LINE : GL_FILL);
+        }
         simulation->drawView(&viewRotation, viewTranslation.x, viewTranslation.y, viewTranslation.z,
                              step);
-        if (drawing)
+        if (drawing) {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            // The modelview matrix is the view again: the marks are placed in the world.
+            if (overlays.contacts)
+                drawContactMarks(contactSnapshot(*simulation->contactModel));
+            if (overlays.axes)
+                drawBodyAxes(*simulation);
             glPopMatrix();
+        }
     }
-    if (drawing)
+    if (drawing && present)
         context->present();
 }

@@ -2,6 +2,7 @@
 
 #include "math/mat4.h"
 #include "math/vec3.h"
+#include "render/overlays.h"
 
 class GlContext;
 class SceneSimulation;
@@ -11,3 +12,9 @@ class SceneSimulation;
 // usable context nothing is drawn, but the scene still advances.
 void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& viewRotation,
                const Vec3& viewTranslation, float step);
+
+// The same frame with the viewer's overlays; with `present` false the picture stays in the
+// back buffer, to be read.
+void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& viewRotation,
+               const Vec3& viewTranslation, float step, const ViewOverlays& overlays,
+               bool present = true);

@@ -9,4 +9,4 @@ add_library(kestrel_frame_export STATIC
 target_include_directories(kestrel_frame_export PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)
 target_link_libraries(kestrel_frame_export PUBLIC kestrel_sim kestrel_pixmill
-                                           PRIVATE PkgConfig::EPOXY Threads::Threads)
+                                           PRIVATE kestrel_render PkgConfig::EPOXY Threads::Threads)

@@ -8,20 +8,22 @@
 
 #include "images/pixmill.h"
 #include "render/frame_writers.h"
+#include "render/view.h"
 #include "sim/finite_state.h"
 #include "sim/simulation.h"
 
 namespace {
 
 // A framebuffer object of the export size with colour and depth, so that every pixel of a frame
-// is drawn whatever the size of the window the context belongs to. Restores the binding and
-// viewport it found when it goes.
+// is drawn whatever the size of the window the context belongs to. Restores the binding,
+// viewport and projection it found when it goes.
 class OffscreenFrame {
   public:
     OffscreenFrame(int width, int height) : width_(width), height_(height) {
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldDraw_);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead_);
         glGetIntegerv(GL_VIEWPORT, oldViewport_);
+        glGetFloatv(GL_PROJECTION_MATRIX, oldProjection_);
         glGenFramebuffers(1, &framebuffer_);
         glGenRenderbuffers(2, renderbuffers_);
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
@@ -41,6 +43,9 @@ class OffscreenFrame {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(oldDraw_));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead_));
         glViewport(oldViewport_[0], oldViewport_[1], oldViewport_[2], oldViewport_[3]);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(oldProjection_);
+        glMatrixMode(GL_MODELVIEW);
         glDeleteRenderbuffers(2, renderbuffers_);
         glDeleteFramebuffers(1, &framebuffer_);
     }
@@ -49,11 +54,12 @@ class OffscreenFrame {
 
     bool complete() const { return complete_; }
 
-    // Binding and viewport are context state that event processing between frames could
-    // change, so every frame sets them again.
+    // Binding, viewport and projection are context state that event processing between
+    // frames could change, so every frame sets them again.
     void bind() const {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glViewport(0, 0, width_, height_);
+        loadProjection(width_, height_);
     }
 
     // The picture in file order: the top row first.
@@ -75,6 +81,7 @@ class OffscreenFrame {
     GLint oldDraw_ = 0;
     GLint oldRead_ = 0;
     GLint oldViewport_[4] = {0, 0, 0, 0};
+    GLfloat oldProjection_[16] = {};
     GLuint framebuffer_ = 0;
     GLuint renderbuffers_[2] = {0, 0};
     bool complete_ = false;

@@ -73,6 +73,13 @@ void SceneSimulation::drawView(const Mat4* viewRotation, float tx, float ty, flo
         glPopMatrix();
 }
 
+void SceneSimulation::applyForces(RigidBody* body) {
+    Simulation::applyForces(body);
+    if (grab && grab->body == body) {
+        applyGrab(*grab);
+    }
+}
+
 void SceneSimulation::drawBody(Geometry* piece, const Mat4* rotation, const BodyState* state) {
     if (!glContextCurrent())
         return;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "math/mat4.h"
 #include "render/light.h"
+#include "sim/grab_spring.h"
 #include "sim/simulation.h"
 
 // The simulation a scene file produces: collision through the kit, up to ten lights, and
@@ -26,11 +28,14 @@ class SceneSimulation : public Simulation {
     // the view (translate by t, multiply by the rotation), then an advance by `step` seconds,
     // which draws every body. The modelview matrix is restored afterwards.
     void drawView(const Mat4* viewRotation, float tx, float ty, float tz, float step);
+    // Gravity and damping, and the pointer's pull on the body it holds.
+    void applyForces(RigidBody* body) override;
     // One piece of a body at the state's position (world, m) and rotation (body -> world).
     void drawBody(Geometry* piece, const Mat4* rotation, const BodyState* state) override;
 
     float frameInterval = DefaultFrameInterval; // simulated seconds per displayed frame
     std::array<Light, lightCapacity> lights{};
     int lightCount = 0;
-    unsigned lightList = 0; // display list; 0 until built
+    unsigned lightList = 0;         // display list; 0 until built
+    std::optional<GrabSpring> grab; // a body the user pulls with the pointer
 };

@@ -6,6 +6,7 @@
 #include "math/mat4.h"
 #include "sim/body_state.h"
 #include "sim/contact.h"
+#include "sim/contact_snapshot.h"
 
 class RigidBody;
 
@@ -99,6 +100,11 @@ class ContactModel {
     // approaches by a step of gravity every pass, and bouncing that back kept it hopping.
     float restingSpeed = 0.25f;
     ContactStats stats;
+    // For viewers, never read by the resolution: the pairs of the latest detection that
+    // reported any, the number of that detection, and the detections so far.
+    std::vector<DetectedPair> detectedPairs;
+    long long pairsDetection = 0;
+    long long detections = 0;
 
   private:
     int tableSize_ = 0;

@@ -7,3 +7,6 @@ add_library(kestrel_sim STATIC
   ${CMAKE_CURRENT_LIST_DIR}/finite_state.cpp)
 target_include_directories(kestrel_sim PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_sim PUBLIC kestrel_geometry kestrel_math)
+# What a viewer adds to the world and reads back from it: the pointer's pull, the contacts shown.
+target_sources(kestrel_sim PRIVATE ${CMAKE_CURRENT_LIST_DIR}/grab_spring.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/contact_snapshot.cpp)

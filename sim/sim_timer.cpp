@@ -16,3 +16,8 @@ int timerIntervalMs(float frameInterval) {
 float tickFrameStep(float frameInterval) {
     return static_cast<float>(timerIntervalMs(frameInterval) * 0.001);
 }
+
+int timerPeriodMs(float frameInterval) {
+    const int ms = timerIntervalMs(frameInterval);
+    return ms < 1 ? 1 : ms;
+}

@@ -10,3 +10,7 @@ int timerIntervalMs(float frameInterval);
 
 // Simulated seconds per tick: the timer interval in seconds (0.033 for the default interval).
 float tickFrameStep(float frameInterval);
+
+// The period the window timer actually runs at: the interval, but at least 1 ms, since a 0 ms
+// timer fires as fast as the event loop turns and keeps the processor busy for nothing.
+int timerPeriodMs(float frameInterval);

@@ -82,10 +82,13 @@ int SwiftContactModel::detectContacts() {
     const double* points = nullptr;
     const double* normals = nullptr;
     const double* distances = nullptr;
+    ++detections;
     if (scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals))
         return DetectIntersect; // the contact list is left as it was
     if (pairs == 0)
         return DetectAccept;
+    detectedPairs.clear();
+    pairsDetection = detections;
 
     // Contacts are judged with the accepted states, though found in the tentative ones.
     contacts.clear();
@@ -106,6 +109,7 @@ int SwiftContactModel::detectContacts() {
             Vec3{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
         c.body0 = body0;
         c.body1 = body1;
+        detectedPairs.push_back({body0, c.point0, c.normal});
         evaluateContact(&c);
         setGap(&c, static_cast<float>(distances[i]));
         approach = approach || approaching(c);

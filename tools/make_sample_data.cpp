@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/sample_floor.h"
 #include "tools/sample_mesh.h"
 #include "tools/sample_mesh_files.h"
 #include "tools/sample_texture.h"
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
          makeBox(1, 1, 1),
          {{0.85f, 0.25f, 0.2f, ""}}},
         {"floor.geo",
-         "Floor slab 20 x 20 x 1 whose top face is at z = 0.",
-         makeBox(20, 20, 1, 0, 0, -0.5f),
+         "Floor slab 20 x 20 x 1 whose top face is at z = 0, in 2 m tiles.",
+         makeTiledSlab(20, 20, 1, -0.5f, 10),
          {{0.55f, 0.6f, 0.55f, ""}}},
         {"tetra.geo",
          "Corner tetrahedron with one red material.",

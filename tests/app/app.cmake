@@ -2,7 +2,9 @@ kestrel_add_test(app_logic_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/navigation_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/app_logic_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/export_fields_test.cpp
-  LIBS kestrel_app_logic)
+          ${CMAKE_CURRENT_LIST_DIR}/view_logic_test.cpp
+          ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
+  LIBS kestrel_app_logic kestrel_pixmill)
 
 # The windows themselves, on a display (the test command provides Xvfb).
 find_package(Qt6 REQUIRED COMPONENTS Test)
@@ -13,8 +15,17 @@ add_executable(app_window_test
   ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_frames_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_files_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/viewer_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp)
 target_link_libraries(app_window_test PRIVATE kestrel_app_ui kestrel_pixmill Qt6::Test GTest::gtest)
 target_include_directories(app_window_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(app_window_test PRIVATE KESTREL_DATA_DIR="${KESTREL_DATA_DIR}")
 gtest_discover_tests(app_window_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+
+# The program itself, run as a user would, without a display.
+kestrel_add_test(app_program_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/program_test.cpp
+          ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
+  LIBS kestrel_pixmill kestrel_geometry)
+target_compile_definitions(app_program_test PRIVATE KESTREL_PROGRAM="$<TARGET_FILE:kestrel>")
+add_dependencies(app_program_test kestrel)

@@ -63,15 +63,28 @@ TEST_F(MainWindow, MenuBarCarriesTheCommandsByNumber) {
     }
     const std::vector<std::string> expected = {"File:",
                                                "Open=57601",
+                                               "Open Recent=0",
+                                               "Reload=32792",
                                                "Exit=32771",
                                                "OGL Info=32776",
                                                "Save Frames=32777",
+                                               "Save Picture...=32799",
                                                "Simulation:",
                                                "Go=32772",
                                                "Stop=32773",
+                                               "Step=32791",
                                                "Reset=32775",
                                                "View:",
                                                "Status Bar=32790",
+                                               "=0",
+                                               "Reset View=32793",
+                                               "Fit All=32794",
+                                               "=0",
+                                               "Contacts=32796",
+                                               "Wireframe=32797",
+                                               "Centre of Mass and Axes=32798",
+                                               "=0",
+                                               "Diagnostics...=32795",
                                                "Help:",
                                                "&About Kestrel...=16"};
     EXPECT_EQ(lines, expected);
@@ -250,29 +263,39 @@ TEST_F(MainWindow, OglInfoNamesVendorAndRenderer) {
     EXPECT_NE(box->text().indexOf("\nRenderer: "), -1);
 }
 
-TEST_F(MainWindow, EscapeEnterAndExitEndTheWindow) {
+TEST_F(MainWindow, ExitCtrlQAndTheCloseButtonEndTheWindowButEnterAndEscapeDoNot) {
     struct Case {
         const char* what;
         std::function<void(CMainDlg&)> end;
-        int result;
+        int result; // -1: the window stays open
     };
     const Case cases[] = {
-        {"Escape", [](CMainDlg& w) { QTest::keyClick(w.glView(), Qt::Key_Escape); },
-         QDialog::Rejected},
-        {"Enter", [](CMainDlg& w) { QTest::keyClick(w.glView(), Qt::Key_Return); },
-         QDialog::Accepted},
+        {"Escape on the view", [](CMainDlg& w) { QTest::keyClick(w.glView(), Qt::Key_Escape); },
+         -1},
+        {"Enter on the view", [](CMainDlg& w) { QTest::keyClick(w.glView(), Qt::Key_Return); }, -1},
+        {"Escape on the window", [](CMainDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }, -1},
+        {"keypad Enter on the window", [](CMainDlg& w) { QTest::keyClick(&w, Qt::Key_Enter); }, -1},
         {"Exit", [](CMainDlg& w) { w.action(Command::Exit)->trigger(); }, QDialog::Accepted},
+        {"Ctrl+Q", [](CMainDlg& w) { QTest::keyClick(w.glView(), Qt::Key_Q, Qt::ControlModifier); },
+         QDialog::Accepted},
         {"close button", [](CMainDlg& w) { w.close(); }, QDialog::Rejected},
     };
     for (const Case& c : cases) {
         CMainDlg other(loadTestScene);
         other.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(other.glView()));
+        other.glView()->requestActivate();
+        (void)QTest::qWaitForWindowActive(other.glView()); // keys go to the active window
+        other.action(Command::Go)->trigger();
         int result = -1;
         QObject::connect(&other, &QDialog::finished, [&](int r) { result = r; });
         c.end(other);
-        EXPECT_FALSE(other.isVisible()) << c.what;
+        QTest::qWait(20);
+        EXPECT_EQ(other.isVisible(), c.result == -1) << c.what;
         EXPECT_EQ(result, c.result) << c.what;
+        if (c.result == -1) {
+            EXPECT_FALSE(other.isStopped()) << c.what << ": the simulation keeps running";
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr int Width = 640;
@@ -148,6 +150,62 @@ TEST(Navigation, AnEmptyClientAreaNeverPoisonsTheView) {
         EXPECT_EQ(view.viewTranslation.x, 0.0f);
         EXPECT_EQ(view.viewTranslation.z, -13.0f);
     }
+}
+
+TEST(Navigation, ModifiersChooseTheDragWhateverThePopupsMode) {
+    struct Case {
+        int mode;
+        bool shift, control;
+        int drag;
+    };
+    const Case cases[] = {
+        {NavigateRotate, false, false, NavigateRotate}, {NavigateZoom, false, false, NavigateZoom},
+        {NavigateRotate, true, false, NavigatePan},     {NavigateZoom, true, false, NavigatePan},
+        {NavigateRotate, false, true, NavigateZoom},    {NavigatePan, false, true, NavigateZoom},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dragModeFor(c.mode, c.shift, c.control), c.drag)
+            << c.mode << " " << c.shift << " " << c.control;
+    }
+    // A zoom drag pressed in rotate mode follows the zoom law and leaves the rotation alone.
+    ViewNavigation view = openedView(NavigateRotate);
+    navigationPress(&view, 0, 0, NavigateZoom);
+    ASSERT_TRUE(navigationDrag(&view, Width / 2, 40));
+    EXPECT_FLOAT_EQ(view.viewTranslation.z, -6.5f);
+    expectSameMatrix(view.viewRotation, Mat4{});
+    EXPECT_EQ(view.navigationMode, NavigateRotate);
+}
+
+TEST(Navigation, AWheelNotchZoomsByATenthAndFractionsInProportion) {
+    struct Case {
+        float notches;
+        float z;
+    };
+    const Case cases[] = {{1, -13.0f * 0.9f},
+                          {2, -13.0f * 0.81f},
+                          {-1, -13.0f * 1.1f},
+                          {0.5f, -13.0f * std::sqrt(0.9f)},
+                          {0, -13.0f}};
+    for (const Case& c : cases) {
+        ViewNavigation view = openedView(NavigateRotate);
+        wheelZoom(&view, c.notches);
+        EXPECT_FLOAT_EQ(view.viewTranslation.z, c.z) << c.notches << " notches";
+    }
+    ViewNavigation view = openedView(NavigateRotate);
+    wheelZoom(&view, std::nanf(""));
+    EXPECT_EQ(view.viewTranslation.z, -13.0f) << "a broken wheel event changes nothing";
+}
+
+TEST(Navigation, ResetViewReturnsToTheOpeningViewAndKeepsTheMode) {
+    ViewNavigation view = turnedView();
+    view.navigationMode = NavigatePan;
+    view.viewTranslation = {3, 4, -20};
+    resetView(&view);
+    expectSameMatrix(view.viewRotation, Mat4{});
+    EXPECT_EQ(view.viewTranslation.x, 0.0f);
+    EXPECT_EQ(view.viewTranslation.y, 0.0f);
+    EXPECT_EQ(view.viewTranslation.z, -13.0f);
+    EXPECT_EQ(view.navigationMode, NavigatePan);
 }
 
 } // namespace

@@ -135,6 +135,17 @@ TEST_F(SaveFrames, AnEndAtTheStartWritesNothing) {
     EXPECT_EQ(scene()->draws, draws);
 }
 
+TEST_F(SaveFrames, AfterAnExportTheViewShowsWhereItLeftTheScene) {
+    const SaveFramesRun r =
+        run([](CSaveFramesDlg& d) { edit(d, CSaveFramesDlg::TendEdit, "0.1"); });
+    ASSERT_FALSE(r.drawsAtStatus.empty());
+    const int drawsAfterExport = r.drawsAtStatus.back();
+    const BodyState end = scene()->box();
+    QTest::qWait(60);
+    EXPECT_GT(scene()->draws, drawsAfterExport) << "the view is drawn again at once";
+    EXPECT_TRUE(sameState(scene()->box(), end)) << "without advancing a stopped scene";
+}
+
 TEST_F(SaveFrames, AnUnwritableFolderReportsEveryFrameAsFailed) {
     const std::filesystem::path blocker = folder.path() / "file";
     std::ofstream(blocker) << "x";

@@ -1,11 +1,22 @@
 // The window with the real scene loader: files on disk, their diagnostics in the message.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 
+#include "app/commands.h"
+#include "app/diagnostics_dlg.h"
 #include "app/gl_view.h"
 #include "app/main_dlg.h"
+#include "app/open_scene_dlg.h"
 #include "render/scene_simulation.h"
 #include "tests/render/export_scene.h"
 
@@ -34,6 +45,198 @@ TEST(SceneFiles, OpenShowsTheLoadersFileAndLineAndKeepsTheScene) {
     ASSERT_NE(box, nullptr);
     EXPECT_NE(box->text().indexOf(QString::fromStdString(broken + ":3: ")), -1)
         << box->text().toStdString();
+}
+
+// Scene files written into a fresh folder, with the bundled geometry on their path.
+class SceneFolder : public testing::Test {
+  protected:
+    std::string write(const std::string& name, const std::string& bodies) {
+        const std::string path = (folder.path() / name).string();
+        std::ofstream(path) << "inpath = \"" KESTREL_DATA_DIR "/geometry\";\n" << bodies;
+        return path;
+    }
+    static std::string boxes(int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            text += "{ translate(" + std::to_string(2 * i) + ", 0, 2); body(\"box.geo\"); }\n";
+        }
+        return text;
+    }
+    // Runs `inspect` on the modal dialog of type T once it is up, then closes it; gives up
+    // after five seconds, so a dialog that never comes fails the test instead of hanging it.
+    template <typename T> static void whenShown(std::function<void(T*)> inspect) {
+        auto* poll = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [poll, tries, inspect] {
+            T* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<T*>(w); d != nullptr && d->isVisible()) {
+                    dialog = d;
+                }
+            }
+            if (dialog != nullptr) {
+                inspect(dialog);
+                dialog->reject();
+            }
+            if (dialog != nullptr || ++*tries > 100) {
+                poll->deleteLater();
+                poll->stop();
+            }
+        });
+        poll->start(50);
+    }
+    TemporaryFolder folder;
+};
+
+TEST_F(SceneFolder, ReloadReadsTheFileAgainKeepingViewAndRunAndAFailedOneKeepsTheScene) {
+    const std::string path = write("reload.scn", boxes(1));
+    CMainDlg window(loadSceneFile, QString::fromStdString(path));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    ASSERT_EQ(window.currentSimulation()->bodyCount(), 1);
+    window.action(Command::Go)->trigger();
+    window.glView()->requestActivate();
+    (void)QTest::qWaitForWindowActive(window.glView());
+    QTest::mousePress(window.glView(), Qt::LeftButton, Qt::ControlModifier, QPoint(0, 5));
+    QTest::mouseMove(window.glView(), QPoint(window.glView()->width() / 4, 5));
+    QTest::mouseRelease(window.glView(), Qt::LeftButton, Qt::ControlModifier, QPoint(40, 5));
+    const Vec3 eye = window.navigation().viewTranslation;
+
+    write("reload.scn", boxes(3));
+    QTest::keyClick(window.glView(), Qt::Key_F5);
+    ASSERT_NE(window.currentSimulation(), nullptr);
+    EXPECT_EQ(window.currentSimulation()->bodyCount(), 3);
+    EXPECT_FALSE(window.isStopped()) << "still running";
+    EXPECT_TRUE(window.simulationTimer().isActive());
+    EXPECT_EQ(window.navigation().viewTranslation.z, eye.z) << "the same view";
+
+    SceneSimulation* before = window.currentSimulation();
+    write("reload.scn", "gravity = ;\n");
+    EXPECT_FALSE(window.reloadScene());
+    EXPECT_EQ(window.currentSimulation(), before);
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->text().indexOf(QString::fromStdString(path + ":2: ")), -1)
+        << box->text().toStdString();
+}
+
+TEST_F(SceneFolder, WarningsShowInTheStatusBarAndTheDiagnosticsListsThem) {
+    const std::string path =
+        write("warned.scn", boxes(1) + "body(\"missing.geo\");\nbody(\"gone.geo\");\n");
+    CMainDlg window(loadSceneFile, QString::fromStdString(path));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    ASSERT_NE(window.currentSimulation(), nullptr);
+    const int warnings = window.sceneDiagnostics().count('\n') + 1;
+    EXPECT_GE(warnings, 2);
+    EXPECT_EQ(window.warningsText(), QString::number(warnings) + " warnings");
+    EXPECT_NE(window.sceneDiagnostics().indexOf(QString::fromStdString(path + ":3: ")), -1)
+        << window.sceneDiagnostics().toStdString();
+
+    QString shown;
+    bool selectable = false;
+    whenShown<CDiagnosticsDlg>([&](CDiagnosticsDlg* dialog) {
+        shown = dialog->text();
+        auto* text = dialog->findChild<QPlainTextEdit*>();
+        selectable = text && text->isReadOnly() &&
+                     (text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    });
+    QToolButton* button = nullptr;
+    for (auto* b : window.findChildren<QToolButton*>()) {
+        if (b->text() == window.warningsText()) {
+            button = b;
+        }
+    }
+    ASSERT_NE(button, nullptr) << "the status bar's warnings";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(shown, window.sceneDiagnostics());
+    EXPECT_TRUE(selectable);
+
+    const std::string clean = write("clean.scn", boxes(1));
+    ASSERT_TRUE(window.openScene(QString::fromStdString(clean)));
+    EXPECT_EQ(window.warningsText(), "");
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(SceneFolder, OpenRecentListsTheLastEightNewestFirstAndOpensThem) {
+    CMainDlg window(loadSceneFile, QString::fromStdString(write("s0.scn", boxes(1))));
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 9; ++i) {
+        paths.push_back(write("s" + std::to_string(i) + ".scn", boxes(1)));
+        ASSERT_TRUE(window.openScene(QString::fromStdString(paths.back())));
+    }
+    const QStringList recent = window.recentScenes();
+    ASSERT_EQ(recent.size(), 8);
+    EXPECT_EQ(recent.front().toStdString(), paths[8]);
+    EXPECT_EQ(recent.back().toStdString(), paths[1]);
+
+    QMenu* menu = nullptr;
+    for (auto* m : window.findChildren<QMenu*>()) {
+        if (m->title() == "Open Recent") {
+            menu = m;
+        }
+    }
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 8);
+    EXPECT_EQ(menu->actions()[3]->text().toStdString(), paths[5]);
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(window.windowTitle().toStdString(), paths[5]);
+    EXPECT_EQ(window.recentScenes().front().toStdString(), paths[5]);
+
+    // A second window, as after a restart, finds the same list.
+    CMainDlg again(loadSceneFile, QString::fromStdString(paths[2]));
+    EXPECT_EQ(again.recentScenes().mid(1, 2),
+              (QStringList{QString::fromStdString(paths[5]), QString::fromStdString(paths[8])}));
+}
+
+TEST_F(SceneFolder, TheOpenDialogFiltersScenesAndStartsBesideTheSceneShown) {
+    const std::string path = write("here.scn", boxes(1));
+    CMainDlg window(loadSceneFile, QString::fromStdString(path));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    QStringList filters;
+    QString folderShown;
+    whenShown<COpenSceneDlg>([&](COpenSceneDlg* dialog) {
+        filters = dialog->nameFilters();
+        folderShown = dialog->directory().absolutePath();
+    });
+    window.action(Command::Open)->trigger();
+    EXPECT_EQ(filters, (QStringList{"Scene files (*.scn)", "All files (*)"}));
+    EXPECT_EQ(folderShown.toStdString(), folder.str());
+
+    CMainDlg empty(loadSceneFile, QString("/no/such/scene.scn"));
+    whenShown<COpenSceneDlg>(
+        [&](COpenSceneDlg* dialog) { folderShown = dialog->directory().absolutePath(); });
+    empty.action(Command::Open)->trigger();
+    EXPECT_EQ(folderShown, QDir(KESTREL_DATA_DIR "/scenes").absolutePath())
+        << "without a scene: the bundled ones";
+}
+
+TEST_F(SceneFolder, TheContactsToggleMarksWhereABodyRests) {
+    const std::string path =
+        write("resting.scn", "{ fixed = true; body(\"floor.geo\"); }\n"
+                             "{ translate(0, 0, 0.5005); body(\"box.geo\"); }\n");
+    CMainDlg window(loadSceneFile, QString::fromStdString(path));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    window.action(Command::Go)->trigger();
+    for (int i = 0; i < 30; ++i) {
+        window.tick();
+    }
+    const auto yellow = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 200 && c.green() > 180 && c.blue() < 80;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(yellow(window.picture()), 0) << "off at start";
+    window.action(Command::Contacts)->trigger();
+    EXPECT_GT(yellow(window.picture()), 8) << "points at the box's resting corners";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Window tests need an application object and a display; the test command gives them Xvfb.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <clocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -35,6 +37,9 @@ class QtEnvironment : public testing::Environment {
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         static QApplication* app = new QApplication(argcCopy, argvCopy);
         (void)app;
+        // Recent scenes and the like go to a folder of the run's own, not the user's settings.
+        static QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         std::setlocale(LC_NUMERIC, "C");
     }
 };

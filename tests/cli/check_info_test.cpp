@@ -125,13 +125,14 @@ TEST(InfoCommand, JsonDescribesTheWorkedExample) {
     EXPECT_EQ(bodies[1].at("fixed"), false);
     EXPECT_EQ(bodies[1].at("mass"), 2.0);
     const double expected[2][3] = {{0, 0, -0.5}, {0, 0, 2}};
+    const int triangles[2] = {480, 12}; // the floor in 10 x 10 tiles, the box
     for (int b = 0; b < 2; ++b) {
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(bodies[b].at("position")[k].get<double>(), expected[b][k], 1e-5)
                 << "body " << b << " axis " << k;
         }
         ASSERT_EQ(bodies[b].at("pieces").size(), 1u);
-        EXPECT_EQ(bodies[b].at("pieces")[0].at("triangles"), 12);
+        EXPECT_EQ(bodies[b].at("pieces")[0].at("triangles"), triangles[b]);
     }
     // A unit cube of 2 kg: 2 (1 + 1) / 12 about every axis, whatever the turn about z.
     for (int r = 0; r < 3; ++r) {

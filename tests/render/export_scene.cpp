@@ -1,5 +1,7 @@
 #include "tests/render/export_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -31,6 +33,68 @@ std::unique_ptr<Geometry> colouredBox(Vec3 centre, float half, Vec3 colour) {
     g->materials.push_back(m);
     g->computeTrianglePlanes();
     return g;
+}
+
+std::unique_ptr<Geometry> colouredSphere(Vec3 centre, float radius, Vec3 colour) {
+    constexpr int Around = 24;
+    constexpr int Bands = 12;
+    constexpr float Pi = 3.14159265f;
+    auto g = std::make_unique<Geometry>();
+    // Vertex 0 is the south pole, the last the north pole, rings of Around between them.
+    g->vertices.push_back({centre.x, centre.y, centre.z - radius});
+    for (int band = 1; band < Bands; ++band) {
+        const float polar = Pi * band / Bands;
+        for (int k = 0; k < Around; ++k) {
+            const float azimuth = 2 * Pi * k / Around;
+            g->vertices.push_back({centre.x + radius * std::sin(polar) * std::cos(azimuth),
+                                   centre.y + radius * std::sin(polar) * std::sin(azimuth),
+                                   centre.z - radius * std::cos(polar)});
+        }
+    }
+    const int north = static_cast<int>(g->vertices.size());
+    g->vertices.push_back({centre.x, centre.y, centre.z + radius});
+    const auto ring = [](int band, int k) { return 1 + (band - 1) * Around + (k % Around); };
+    const auto add = [&g](int a, int b, int c) {
+        Triangle t;
+        t.indices[0] = a;
+        t.indices[1] = b;
+        t.indices[2] = c;
+        g->triangles.push_back(t);
+        g->surfaces.emplace_back();
+    };
+    // Counter-clockwise seen from outside.
+    for (int k = 0; k < Around; ++k) {
+        add(0, ring(1, k + 1), ring(1, k));
+        for (int band = 1; band + 1 < Bands; ++band) {
+            add(ring(band, k), ring(band, k + 1), ring(band + 1, k + 1));
+            add(ring(band, k), ring(band + 1, k + 1), ring(band + 1, k));
+        }
+        add(north, ring(Bands - 1, k), ring(Bands - 1, k + 1));
+    }
+    Material m;
+    m.color = colour;
+    g->materials.push_back(m);
+    g->computeTrianglePlanes();
+    return g;
+}
+
+PictureExtent brightExtent(const unsigned char* rgba, int width, int height) {
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
+            if (std::max({p[0], p[1], p[2]}) > 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return {};
+    }
+    return {right - left + 1, bottom - top + 1};
 }
 
 TemporaryFolder::TemporaryFolder() {

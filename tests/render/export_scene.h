@@ -10,6 +10,18 @@
 // A closed axis-aligned box of half size `half` around `centre`, faces outward, one material.
 std::unique_ptr<Geometry> colouredBox(Vec3 centre, float half, Vec3 colour);
 
+// A closed sphere of `radius` around `centre` from 24 x 12 latitude and longitude bands, faces
+// outward, one material.
+std::unique_ptr<Geometry> colouredSphere(Vec3 centre, float radius, Vec3 colour);
+
+// Width and height in pixels of the smallest rectangle holding every pixel whose red, green or
+// blue exceeds 40, in an RGBA picture of width x height.
+struct PictureExtent {
+    int width = 0;
+    int height = 0;
+};
+PictureExtent brightExtent(const unsigned char* rgba, int width, int height);
+
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class TemporaryFolder {
   public:

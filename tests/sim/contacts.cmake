@@ -9,5 +9,6 @@ kestrel_add_test(sim_swift_test
           ${CMAKE_CURRENT_LIST_DIR}/cube_bodies.cpp
           ${CMAKE_CURRENT_LIST_DIR}/swift_model_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/contact_scenes_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/contact_snapshot_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/contact_motion_test.cpp
   LIBS kestrel_sim_swift)
