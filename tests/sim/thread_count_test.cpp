@@ -102,10 +102,12 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
         EXPECT_EQ(other.narrowPhaseRuns, kit.narrowPhaseRuns);
         EXPECT_EQ(other.reusedResults, kit.reusedResults);
     }
-    if (std::string(c.name) == "layers27")
-        EXPECT_GT(one->stats.halvings, 0); // new overlaps were met
-    if (std::string(c.name) == "placedIntoEachOther")
-        EXPECT_GT(one->contactModel->stats.contactsResolved, 0);
+    if (std::string(c.name) == "layers27") {
+        EXPECT_GT(one->stats.halvings, 0); // the overlaps that stop a query early were met
+    }
+    if (std::string(c.name) == "placedIntoEachOther") {
+        EXPECT_GT(one->contactModel->stats.contactsResolved, 0); // the overlaps were parted
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ThreadCount, testing::ValuesIn(kCases),
