@@ -145,8 +145,8 @@ void warnAboutOverlaps(Simulation& simulation, const std::string& sceneFile,
         const RigidBody& b = *simulation.entries[pairs[k].second].body;
         diagnostics.warning(sceneFile, 0,
                             bodyName(a) + " and " + bodyName(b) +
-                                " overlap where they start: no body of the scene can move "
-                                "until they are separated");
+                                " overlap where they start: they are pushed apart "
+                                "over the first steps, not placed");
     }
     if (count > OverlapsListed)
         diagnostics.warning(sceneFile, 0,

@@ -17,7 +17,7 @@ std::string boxAt(const char* x, const char* z) {
 
 const std::string overlapWarning =
     "scene.scn: warning: body 1 (\"box.geo\") and body 2 (\"box.geo\") overlap where they "
-    "start: no body of the scene can move until they are separated";
+    "start: they are pushed apart over the first steps, not placed";
 
 struct WarningCase {
     const char* what;
@@ -34,8 +34,8 @@ WarningCase pileInOneSpot() {
     for (int j = 1; j <= 10; ++j)
         pile.warnings.push_back("scene.scn: warning: body 0 (\"box.geo\") and body " +
                                 std::to_string(j) +
-                                " (\"box.geo\") overlap where they start: no body of the scene "
-                                "can move until they are separated");
+                                " (\"box.geo\") overlap where they start: they are pushed "
+                                "apart over the first steps, not placed");
     pile.warnings.push_back(
         "scene.scn: warning: at least 90 more pairs of bodies overlap where they start");
     return pile;
