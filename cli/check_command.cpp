@@ -3,6 +3,7 @@
 #include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/headless.h"
+#include "cli/scene_warnings.h"
 
 namespace {
 
@@ -17,12 +18,16 @@ int runCheck(const CheckOptions& options) {
     // The findings are what this command is asked for: they go to the standard output.
     Diagnostics diagnostics(stdout);
     loaded.scene = loadHeadlessScene(nullptr, options.scene, diagnostics);
+    if (loaded.scene != nullptr) {
+        warnAboutScene(*loaded.scene, options.scene, diagnostics);
+    }
+    // An empty name still gets a verdict that says which scene it is about.
+    const std::string name = options.scene.empty() ? "\"\"" : options.scene;
     const std::string verdict =
         loaded.scene != nullptr
-            ? options.scene + ": loads: " + counted(loaded.scene->bodyCount(), "body", "bodies") +
-                  ", " + counted(diagnostics.warningCount(), "warning", "warnings") + "\n"
-            : options.scene +
-                  ": does not load: " + counted(diagnostics.errorCount(), "error", "errors") +
+            ? name + ": loads: " + counted(loaded.scene->bodyCount(), "body", "bodies") + ", " +
+                  counted(diagnostics.warningCount(), "warning", "warnings") + "\n"
+            : name + ": does not load: " + counted(diagnostics.errorCount(), "error", "errors") +
                   ", " + counted(diagnostics.warningCount(), "warning", "warnings") + "\n";
     if (!writeStandardOutput("check", verdict)) {
         return ExitFailed;

@@ -22,6 +22,7 @@ target_link_libraries(kestrel_cli_support
 add_library(kestrel_cli STATIC
   ${CMAKE_CURRENT_LIST_DIR}/command_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene_warnings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/info_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulate_command.cpp
@@ -31,7 +32,8 @@ target_include_directories(kestrel_cli PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kestrel_cli PRIVATE KESTREL_VERSION="${PROJECT_VERSION}")
 target_link_libraries(kestrel_cli
   PUBLIC kestrel_cli_support
-  PRIVATE kestrel_scene_loader kestrel_render kestrel_frame_export kestrel_syntax CLI11::CLI11)
+  PRIVATE kestrel_scene_loader kestrel_render kestrel_frame_export kestrel_syntax
+          kestrel_sim_swift CLI11::CLI11)
 
 add_executable(kestrel-cli ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(kestrel-cli PRIVATE kestrel_cli)

@@ -5,6 +5,7 @@
 #include "cli/headless.h"
 #include "cli/option_checks.h"
 #include "cli/progress_bar.h"
+#include "cli/scene_warnings.h"
 #include "images/pixmill_interrupt_cleanup.h"
 #include "render/draw_frame.h"
 #include "render/frame_export.h"
@@ -37,9 +38,11 @@ int runExport(const ExportOptions& options) {
     if (plan.threads > 0) {
         loaded.scene->setWorkerThreads(plan.threads);
     }
+    warnAboutScene(*loaded.scene, options.scene, diagnostics);
     const FrameExportPlan& steps = plan.steps;
-    if (std::string message = checkSubSteps(steps.warmUpSteps + steps.frames, plan.settings.dTime,
-                                            loaded.scene->maxStep, "--dtime");
+    if (std::string message =
+            checkSubSteps(steps.warmUpSteps + steps.frames, plan.settings.dTime,
+                          loaded.scene->maxStep, loaded.scene->bodyCount(), "--dtime");
         !message.empty()) {
         return usageError(Command, message);
     }

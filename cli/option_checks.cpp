@@ -136,14 +136,14 @@ std::string checkSimulateStep(float seconds, float step) {
     return {};
 }
 
-std::string checkSubSteps(long long steps, float step, float maxStep, std::string_view option) {
-    // A maxStep the simulation cannot cut by makes every advance one sub-step.
-    const double perStep =
-        maxStep > 0.0f && std::isfinite(maxStep) ? std::ceil(double(step) / maxStep) : 1.0;
-    if (double(steps) * perStep > double(MaxSubSteps)) {
+std::string checkSubSteps(long long steps, float step, float maxStep, int bodies,
+                          std::string_view option) {
+    if (bodySubSteps(steps, step, maxStep, bodies) > MaxBodySubSteps) {
         return std::string(option) + ": " + floatText(step) + " s per frame takes more than " +
-               std::to_string(MaxSubSteps) + " sub-steps of the scene's maxTimeStep (" +
-               floatText(maxStep) + " s) in all";
+               std::to_string(static_cast<long long>(MaxBodySubSteps)) +
+               " sub-steps of the scene's maxTimeStep (" + floatText(maxStep) +
+               " s) in all, counted once for each of its " + std::to_string(bodies) +
+               (bodies == 1 ? " body" : " bodies");
     }
     return {};
 }

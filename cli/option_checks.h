@@ -8,6 +8,7 @@
 #include "math/mat4.h"
 #include "math/vec3.h"
 #include "render/frame_export.h"
+#include "sim/sub_step_budget.h"
 
 // Every check returns an empty text when the value is usable, otherwise one line saying which
 // option is wrong and why; the caller treats that as a usage error.
@@ -38,12 +39,11 @@ std::string checkSimulateOptions(const SimulateOptions& options, SimulatePlan* p
 // message says what is wrong without naming where the step came from.
 std::string checkSimulateStep(float seconds, float step);
 
-// Each frame's advance is cut into sub-steps of at most the scene's maxStep; more sub-steps
-// than this in one run are a mistake in the step, not a run anyone waits for.
-inline constexpr long long MaxSubSteps = 100'000'000;
-// Empty when `steps` advances of `step` seconds take at most MaxSubSteps sub-steps of
-// `maxStep`; otherwise what is wrong, naming `option`.
-std::string checkSubSteps(long long steps, float step, float maxStep, std::string_view option);
+// Empty when `steps` advances of `step` seconds, cut into sub-steps of `maxStep` for `bodies`
+// bodies, take at most MaxBodySubSteps body sub-steps; otherwise what is wrong, naming
+// `option`.
+std::string checkSubSteps(long long steps, float step, float maxStep, int bodies,
+                          std::string_view option);
 
 // The export's settings, and the view it looks through: the window's initial view (eye at
 // `viewDistance` on the z axis, no rotation) unless told otherwise.

@@ -9,6 +9,7 @@
 #include "cli/headless.h"
 #include "cli/option_checks.h"
 #include "cli/run_summary.h"
+#include "cli/scene_warnings.h"
 #include "images/pixmill_atomic_file.h"
 #include "images/pixmill_interrupt_cleanup.h"
 #include "sim/finite_state.h"
@@ -70,6 +71,7 @@ int runSimulate(const SimulateOptions& options) {
     if (plan.threads > 0) {
         scene.setWorkerThreads(plan.threads);
     }
+    warnAboutScene(scene, options.scene, diagnostics);
     float step = plan.step;
     if (!options.step) {
         // As a timer tick: the frame interval truncated to whole milliseconds.
@@ -83,8 +85,8 @@ int runSimulate(const SimulateOptions& options) {
     }
 
     const long long frames = framesToCover(plan.seconds, step);
-    if (std::string message =
-            checkSubSteps(frames, step, scene.maxStep, options.step ? "--step" : "the timer tick");
+    if (std::string message = checkSubSteps(frames, step, scene.maxStep, scene.bodyCount(),
+                                            options.step ? "--step" : "the timer tick");
         !message.empty()) {
         return usageError(Command, message);
     }

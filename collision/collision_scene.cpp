@@ -154,21 +154,22 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
                     records_[old].versionSecond == second.version();
         if (!reuse_[c]) {
             jobs_.push_back({&first, &second, {}});
-        } else if (records_[old].result.status == PairStatus::Overlapping) {
+        } else if (records_[old].result.status == PairStatus::Overlapping && !everyPair_) {
             n = c + 1; // the answer is known: nothing after it is needed
             break;
         }
     }
     const auto measuring = std::chrono::steady_clock::now();
-    workers_->measure(jobs_, tolerance);
+    workers_->measure(jobs_, tolerance, everyPair_);
     stats_.narrowPhaseSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
 
-    // The answers in candidate order, as far as the first overlap.
+    // The answers in candidate order, as far as the first overlap unless every pair is asked
+    // for.
     nextRecords_.clear();
     bool overlapping = false;
     std::size_t job = 0;
-    for (std::size_t c = 0; c < n && !overlapping; ++c) {
+    for (std::size_t c = 0; c < n && (everyPair_ || !overlapping); ++c) {
         const std::uint64_t key = candidates_[c];
         if (reuse_[c]) {
             nextRecords_.push_back(records_[previous_[c]]);
@@ -179,10 +180,12 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
                 {key, measured.first->version(), measured.second->version(), measured.result});
             ++stats_.narrowPhaseRuns;
         }
-        if (nextRecords_.back().result.status == PairStatus::Overlapping) {
-            // The caller halves the step on any overlap, so the other pairs do not matter now;
-            // their older records stay valid for later queries.
-            overlapping = true;
+        if (nextRecords_.back().result.status != PairStatus::Overlapping)
+            continue;
+        overlapping = true;
+        if (!everyPair_) {
+            // The caller halves the step on this overlap, so the other pairs do not matter
+            // now; their older records stay valid for later queries.
             for (std::size_t i = previous_[c]; i < records_.size(); ++i) {
                 if (records_[i].key > key)
                     nextRecords_.push_back(records_[i]);
@@ -190,13 +193,14 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         }
     }
     records_.swap(nextRecords_);
-    publish(overlapping, pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
+    publish(overlapping && !everyPair_, pairCount, pairIds, distances, nearestPoints, normals,
+            pieceIds);
     stats_.querySeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return overlapping;
 }
 
-void CollisionScene::publish(bool overlapping, int* pairCount, const int** pairIds,
+void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
                              const double** distances, const double** nearestPoints,
                              const double** normals, const int** pieceIds) {
     pairIds_.clear();
@@ -204,22 +208,34 @@ void CollisionScene::publish(bool overlapping, int* pairCount, const int** pairI
     nearestPoints_.clear();
     normals_.clear();
     pieceIds_.clear();
-    if (!overlapping) {
-        for (const PairRecord& record : records_) {
-            const kit::PairResult& r = record.result;
-            if (r.status != PairStatus::Near)
-                continue;
-            pairIds_.push_back(kit::firstOf(record.key));
-            pairIds_.push_back(kit::secondOf(record.key));
-            distances_.push_back(r.distance);
-            nearestPoints_.insert(nearestPoints_.end(), r.pointFirst, r.pointFirst + 3);
-            nearestPoints_.insert(nearestPoints_.end(), r.pointSecond, r.pointSecond + 3);
-            normals_.insert(normals_.end(), r.normal, r.normal + 3);
-            pieceIds_.push_back(r.pieceFirst);
-            pieceIds_.push_back(r.pieceSecond);
-            if (r.touching)
-                ++stats_.touchingPairs;
+    overlapIds_.clear();
+    overlapDepths_.clear();
+    overlapPoints_.clear();
+    overlapNormals_.clear();
+    for (const PairRecord& record : records_) {
+        const kit::PairResult& r = record.result;
+        if (r.status == PairStatus::Overlapping) {
+            overlapIds_.push_back(kit::firstOf(record.key));
+            overlapIds_.push_back(kit::secondOf(record.key));
+            overlapDepths_.push_back(r.depth);
+            overlapPoints_.insert(overlapPoints_.end(), r.pointFirst, r.pointFirst + 3);
+            overlapPoints_.insert(overlapPoints_.end(), r.pointSecond, r.pointSecond + 3);
+            overlapNormals_.insert(overlapNormals_.end(), r.normal, r.normal + 3);
+            if (cutShort)
+                break; // the records after it are older ones
         }
+        if (r.status != PairStatus::Near || cutShort)
+            continue;
+        pairIds_.push_back(kit::firstOf(record.key));
+        pairIds_.push_back(kit::secondOf(record.key));
+        distances_.push_back(r.distance);
+        nearestPoints_.insert(nearestPoints_.end(), r.pointFirst, r.pointFirst + 3);
+        nearestPoints_.insert(nearestPoints_.end(), r.pointSecond, r.pointSecond + 3);
+        normals_.insert(normals_.end(), r.normal, r.normal + 3);
+        pieceIds_.push_back(r.pieceFirst);
+        pieceIds_.push_back(r.pieceSecond);
+        if (r.touching)
+            ++stats_.touchingPairs;
     }
     if (pairCount)
         *pairCount = static_cast<int>(distances_.size());
@@ -233,4 +249,18 @@ void CollisionScene::publish(bool overlapping, int* pairCount, const int** pairI
         *normals = normals_.data();
     if (pieceIds)
         *pieceIds = pieceIds_.data();
+}
+
+void CollisionScene::Overlapping_Pairs(int* count, const int** pairIds, const double** depths,
+                                       const double** points, const double** normals) const {
+    if (count)
+        *count = static_cast<int>(overlapDepths_.size());
+    if (pairIds)
+        *pairIds = overlapIds_.data();
+    if (depths)
+        *depths = overlapDepths_.data();
+    if (points)
+        *points = overlapPoints_.data();
+    if (normals)
+        *normals = overlapNormals_.data();
 }

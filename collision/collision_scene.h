@@ -70,21 +70,35 @@ class CollisionScene {
     // one arrives; returns false then, and for an unknown id.
     bool Set_Transformation(int id, const double rotation[9], const double translation[3]);
 
-    // Measures the pairs and returns true when at least one pair of objects overlaps; then no
-    // pairs are reported. Otherwise reports every pair within `tolerance`, sorted by (first id,
-    // second id), first id < second id: two ids per pair, its distance, the nearest point on
-    // the first and on the second object in each object's own coordinates (six doubles), the
-    // unit normal in world coordinates pointing from the second object towards the first, and
-    // the piece of each object the nearest points lie on. Objects that only touch are a pair at
-    // distance 0. Pairs of two fixed objects are never measured. The arrays belong to the kit
-    // and stay valid until the next query; any out-pointer may be null.
+    // Measures the pairs and returns true when at least one pair of objects overlaps: then the
+    // query stops at the first overlapping pair and reports no pairs, unless every pair is
+    // asked for (setEveryPair), when all overlapping pairs are read with Overlapping_Pairs and
+    // the others reported as ever. Reports every pair within `tolerance` that does not
+    // overlap, sorted by (first id, second id), first id < second id: two ids per pair, its
+    // distance, the nearest point on the first and on the second object in each object's own
+    // coordinates (six doubles), the unit normal in world coordinates pointing from the second
+    // object towards the first, and the piece of each object the nearest points lie on.
+    // Objects that only touch are a pair at distance 0. Pairs of two fixed objects are never
+    // measured. The arrays belong to the kit and stay valid until the next query; any
+    // out-pointer may be null.
     bool Query_Contact_Determination(double tolerance, int* pairCount, const int** pairIds,
                                      const double** distances, const double** nearestPoints,
                                      const double** normals, const int** pieceIds = nullptr);
 
+    // The overlapping pairs of the last query (the first one only unless every pair was asked
+    // for), in the order and layout of its near pairs, each with how deep the objects reach
+    // into each other (`depths`), the middle of where they cross on each (`points`, object
+    // coordinates) and the unit normal along which they part soonest (world, from the second
+    // object towards the first). Valid until the next query.
+    void Overlapping_Pairs(int* count, const int** pairIds, const double** depths,
+                           const double** points, const double** normals) const;
+
     // Whether a pair whose two transformations did not change since the last query may take
     // its last result instead of being measured again. On by default; results are the same.
     void setPairReuse(bool on) { pairReuse_ = on; }
+    // Whether a query measures every pair even after one overlaps; off by default, for a
+    // caller that halves its step on any overlap needs no more than the first.
+    void setEveryPair(bool on) { everyPair_ = on; }
 
     // Threads that measure the pairs of a query, from 1 to MaxKitThreads (clamped); every
     // answer is the same whatever the number. Starts at defaultKitThreads().
@@ -99,7 +113,8 @@ class CollisionScene {
   private:
     bool addChecked(std::span<const MeshPiece> pieces, int* id, bool fixed, double boxEnlargement);
     void collectCandidates();
-    void publish(bool overlapping, int* pairCount, const int** pairIds, const double** distances,
+    // `cutShort`: the query stopped at an overlap, and the near pairs are not all known.
+    void publish(bool cutShort, int* pairCount, const int** pairIds, const double** distances,
                  const double** nearestPoints, const double** normals, const int** pieceIds);
 
     std::vector<std::unique_ptr<kit::KitObject>> objects_;
@@ -116,6 +131,7 @@ class CollisionScene {
     std::vector<kit::PairJob> jobs_;
     double lastTolerance_ = -1.0; // records_ hold results for this reach
     bool pairReuse_ = true;
+    bool everyPair_ = false;
     CollisionStats stats_;
 
     // Result arrays of the last query.
@@ -124,4 +140,8 @@ class CollisionScene {
     std::vector<double> nearestPoints_;
     std::vector<double> normals_;
     std::vector<int> pieceIds_;
+    std::vector<int> overlapIds_;
+    std::vector<double> overlapDepths_;
+    std::vector<double> overlapPoints_;
+    std::vector<double> overlapNormals_;
 };

@@ -1,6 +1,7 @@
 #include "collision/contact_evidence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "collision/feature_contact.h"
@@ -14,9 +15,95 @@ fcl::Vector3d faceNormal(const fcl::Vector3d t[3]) {
     return (t[1] - t[0]).cross(t[2] - t[0]).normalized();
 }
 
-PairResult overlapping() {
+// The corners among `corners` that lie in the slab [bottom, top] along n, without repeats.
+std::vector<fcl::Vector3d> inSlab(const std::vector<fcl::Vector3d>& corners, const fcl::Vector3d& n,
+                                  double bottom, double top) {
+    std::vector<fcl::Vector3d> in;
+    for (const fcl::Vector3d& p : corners) {
+        const double h = n.dot(p);
+        if (h >= bottom && h <= top)
+            in.push_back(p);
+    }
+    auto before = [](const fcl::Vector3d& a, const fcl::Vector3d& b) {
+        return std::lexicographical_compare(a.data(), a.data() + 3, b.data(), b.data() + 3);
+    };
+    std::sort(in.begin(), in.end(), before);
+    in.erase(std::unique(in.begin(), in.end()), in.end());
+    return in;
+}
+
+double spread(const std::vector<fcl::Vector3d>& points) {
+    if (points.empty())
+        return std::numeric_limits<double>::infinity();
+    fcl::Vector3d lo = points.front(), hi = points.front();
+    for (const fcl::Vector3d& p : points) {
+        lo = lo.cwiseMin(p);
+        hi = hi.cwiseMax(p);
+    }
+    return (hi - lo).norm();
+}
+
+// Overlapping objects, described by the triangles where they cross. The normal is the one
+// among the crossing faces' normals (the second's outward, the first's inward) along which the
+// crossing parts reach least into each other, and that reach is the depth. The point is the
+// middle of the corners that reach into the other object along it, of whichever object's are
+// the tighter group (a cube sunk into a floor: the cube's lower corners, not the floor's far
+// ones), moved half way into the depth. The crossing triangles alone, not whole meshes, keep
+// the far parts of a large or hollow mesh from counting; the triangle pairs' own nearest
+// points mean nothing for triangles that cross.
+PairResult overlapping(KitObject& first, KitObject& second,
+                       const std::vector<TrianglePair>& nearest) {
     PairResult out;
     out.status = PairStatus::Overlapping;
+    std::vector<fcl::Vector3d> cornersFirst, cornersSecond, axes;
+    for (const TrianglePair& t : nearest) {
+        fcl::Vector3d a[3], b[3];
+        first.worldTriangle(t.first, a);
+        second.worldTriangle(t.second, b);
+        cornersFirst.insert(cornersFirst.end(), a, a + 3);
+        cornersSecond.insert(cornersSecond.end(), b, b + 3);
+        axes.push_back(faceNormal(b));
+        axes.push_back(-faceNormal(a));
+    }
+    double least = std::numeric_limits<double>::infinity(), top = 0.0, bottom = 0.0;
+    fcl::Vector3d normal(0, 0, 1);
+    for (const fcl::Vector3d& n : axes) {
+        if (!(n.squaredNorm() > 0.5))
+            continue; // a degenerate triangle has no normal
+        double high = -std::numeric_limits<double>::infinity();
+        double low = std::numeric_limits<double>::infinity();
+        for (const fcl::Vector3d& b : cornersSecond)
+            high = std::max(high, n.dot(b));
+        for (const fcl::Vector3d& a : cornersFirst)
+            low = std::min(low, n.dot(a));
+        if (high - low < least) {
+            least = high - low;
+            normal = n;
+            top = high;
+            bottom = low;
+        }
+    }
+    out.depth = std::isfinite(least) ? std::max(least, 0.0) : 0.0;
+    const std::vector<fcl::Vector3d> reachFirst = inSlab(cornersFirst, normal, bottom, top);
+    const std::vector<fcl::Vector3d> reachSecond = inSlab(cornersSecond, normal, bottom, top);
+    const std::vector<fcl::Vector3d>& group =
+        spread(reachFirst) <= spread(reachSecond) ? reachFirst : reachSecond;
+    fcl::Vector3d middle = fcl::Vector3d::Zero();
+    for (const fcl::Vector3d& p : group)
+        middle += p;
+    if (!group.empty())
+        middle /= static_cast<double>(group.size());
+    middle += (0.5 * (top + bottom) - normal.dot(middle)) * normal;
+    out.normal[0] = normal.x();
+    out.normal[1] = normal.y();
+    out.normal[2] = normal.z();
+    const fcl::Vector3d onFirst = first.toObject(middle), onSecond = second.toObject(middle);
+    for (int k = 0; k < 3; ++k) {
+        out.pointFirst[k] = onFirst[k];
+        out.pointSecond[k] = onSecond[k];
+    }
+    out.pieceFirst = first.pieceOfTriangle(nearest.front().first);
+    out.pieceSecond = second.pieceOfTriangle(nearest.front().second);
     return out;
 }
 
@@ -111,11 +198,11 @@ PairResult describePair(KitObject& first, KitObject& second,
                 // Faces in one plane facing the same way: behind the region they share, each
                 // object is inside the other.
                 if (shapeOf(overTriangle(a, b)).width() > kOverlapDepth)
-                    return overlapping();
+                    return overlapping(first, second, nearest);
                 continue;
             }
             if (alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > kOverlapDepth)
-                return overlapping();
+                return overlapping(first, second, nearest);
         }
         if (t.facing) {
             evidence.faces.push_back({t.over, nb, nb.dot(b[0])});
@@ -134,7 +221,8 @@ PairResult describePair(KitObject& first, KitObject& second,
     const TrianglePair* sample;
     if (evidence.face) {
         if (lowestRegion(evidence.faces, &onFirst) < gap - kOverlapDepth)
-            return overlapping(); // sunk into the face too deeply for touching
+            return overlapping(first, second,
+                               nearest); // sunk into the face too deeply for touching
         normal = evidence.faceNormal.normalized();
         sample = evidence.face;
     } else if (evidence.edge) {

@@ -14,6 +14,9 @@ struct PairResult {
     PairStatus status = PairStatus::Apart;
     bool touching = false; // Near at distance 0: touching, not overlapping
     double distance = 0.0;
+    // Overlapping: how far the objects reach into each other along the normal, with the
+    // points (both at the middle of where they cross) and the normal that parts them.
+    double depth = 0.0;
     double pointFirst[3] = {0, 0, 0};  // first's coordinates
     double pointSecond[3] = {0, 0, 0}; // second's coordinates
     double normal[3] = {0, 0, 1};      // world, unit, from second towards first

@@ -22,21 +22,25 @@ PairWorkers::PairWorkers(int threads)
 
 PairWorkers::~PairWorkers() = default;
 
-std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance) {
+std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance, bool everyJob) {
     // A cube pair takes about a microsecond: a handful is done before a worker wakes.
     constexpr std::size_t Grain = 4;
     if (threads_ == 1 || jobs.size() < 2 * Grain) {
         SearchBuffers& buffers = pool_->buffers.local();
+        std::size_t first = jobs.size();
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
-            if (jobs[i].result.status == PairStatus::Overlapping)
-                return i;
+            if (jobs[i].result.status == PairStatus::Overlapping && first == jobs.size())
+                first = i;
+            if (first < jobs.size() && !everyJob)
+                break;
         }
-        return jobs.size();
+        return first;
     }
     // Every thread takes the next few pairs until none are left, so that a thread the system
     // puts aside holds up only the few it took, not half of the list as a stolen range would.
-    // Pairs after a known overlap are not needed: the caller stops at the first one.
+    // Pairs after a known overlap are not needed unless asked for: the caller stops at the
+    // first one.
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> firstOverlap{jobs.size()};
     auto work = [&] {
@@ -44,7 +48,7 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance) {
         for (;;) {
             const std::size_t begin = next.fetch_add(Grain);
             const std::size_t end = std::min(begin + Grain, jobs.size());
-            if (begin >= end || begin > firstOverlap.load(std::memory_order_relaxed))
+            if (begin >= end || (!everyJob && begin > firstOverlap.load(std::memory_order_relaxed)))
                 return;
             for (std::size_t i = begin; i < end; ++i) {
                 PairJob& job = jobs[i];
@@ -54,7 +58,8 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance) {
                 std::size_t seen = firstOverlap.load();
                 while (i < seen && !firstOverlap.compare_exchange_weak(seen, i)) {
                 }
-                return; // everything after this one may go unmeasured
+                if (!everyJob)
+                    return; // everything after this one may go unmeasured
             }
         }
     };

@@ -31,8 +31,8 @@ class PairWorkers {
 
     // Measures the jobs, looking no farther than `tolerance`, and returns the index of the
     // first job whose pair overlaps (jobs.size() when none does). Every job before that one
-    // is measured; jobs after it may be left unmeasured.
-    std::size_t measure(std::span<PairJob> jobs, double tolerance);
+    // is measured; jobs after it may be left unmeasured unless `everyJob`.
+    std::size_t measure(std::span<PairJob> jobs, double tolerance, bool everyJob = false);
 
   private:
     struct Pool;

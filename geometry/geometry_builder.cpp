@@ -72,8 +72,6 @@ void GeometryBuilder::vertexBlock(float count) {
 void GeometryBuilder::vertex(float x, float y, float z) {
     if (!roomForElement())
         return;
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-        error(line(), "vertex coordinate out of range");
     vertices_.push_back(Vec3{x, y, z});
 }
 
@@ -115,6 +113,9 @@ void GeometryBuilder::materialBlock(float count) {
     closeBlock(); // a material block has statements, not a counted list of elements
     materials_.clear();
     hasMaterialBlock_ = true;
+    // A refused count is the one error: the statements and triangles naming materials of
+    // the block would otherwise each add one more.
+    materialCountRefused_ = true;
     const std::optional<long long> n = truncatedInteger(count);
     if (!n || *n < 0) {
         error(line(), "invalid count " + numberText(count) + " of materials");
@@ -125,11 +126,14 @@ void GeometryBuilder::materialBlock(float count) {
                           std::to_string(MaterialLimit) + " a file may have");
         return;
     }
+    materialCountRefused_ = false;
     materials_.resize(static_cast<std::size_t>(*n)); // colour 0.8 grey, diffuse and specular 0
 }
 
 Material* GeometryBuilder::namedMaterial(float index, const char* statement) {
     const std::optional<long long> m = truncatedInteger(index);
+    if (materialCountRefused_)
+        return nullptr;
     if (!m || *m < 0 || *m >= static_cast<long long>(materials_.size())) {
         error(line(),
               std::string(statement) + ": material " + numberText(index) + " out of range (" +
@@ -185,7 +189,9 @@ bool GeometryBuilder::checkReferences(const WrittenTriangle& t) {
     }
     const auto materialCount = static_cast<long long>(materials_.size());
     const std::optional<long long> m = truncatedInteger(t.material);
-    if (!hasMaterialBlock_)
+    if (materialCountRefused_)
+        valid = false; // said once, with the count
+    else if (!hasMaterialBlock_)
         fault("material " + numberText(t.material) + " named, but the file has no materials");
     else if (!m || *m < 0 || *m >= materialCount)
         fault("material " + numberText(t.material) + " out of range (" +

@@ -63,7 +63,8 @@ class GeometryBuilder : public GeometryActions {
     // Whether one more element fits the open block; reports the first that does not.
     bool roomForElement();
     void addTriangle(float i, float j, float k, float material, const TriangleSurface& surface);
-    // The material a material statement names, or null (and an error) when there is none.
+    // The material a material statement names, or null (and an error, unless the block's
+    // count was refused) when there is none.
     Material* namedMaterial(float index, const char* statement);
     // Whether the triangle's indices name a vertex and a material; reports those that do not.
     bool checkReferences(const WrittenTriangle& t);
@@ -76,6 +77,7 @@ class GeometryBuilder : public GeometryActions {
     std::vector<TriangleSurface> surfaces_;
     std::vector<Material> materials_;
     bool hasMaterialBlock_ = false;
+    bool materialCountRefused_ = false; // the last material block's count was refused
     int referenceErrors_ = 0;
     int errors_ = 0;
 };

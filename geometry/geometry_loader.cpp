@@ -1,10 +1,9 @@
 #include "geometry/geometry_loader.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "files/find_file.h"
+#include "files/regular_file.h"
 #include "geometry/display_list.h"
 #include "geometry/geometry_builder.h"
 #include "geometry/geometry_parser.h"
@@ -23,9 +22,10 @@ std::unique_ptr<Geometry> loadGeometry(const std::string& path, Diagnostics& dia
         diagnostics.error(path, 0, "no such geometry file");
         return nullptr;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(found->c_str(), "r"));
+    std::string reason;
+    std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(*found, reason));
     if (!file) {
-        diagnostics.error(*found, 0, std::string("cannot open: ") + std::strerror(errno));
+        diagnostics.error(*found, 0, reason);
         return nullptr;
     }
 

@@ -26,6 +26,9 @@ enum GeometryToken : int {
     GeometryCloseParen = 270,
     GeometryString = 271,
     GeometryNumber = 272,
+    // A NUMBER beyond the float range: a code no rule of the grammar takes, so the parse
+    // stops there with "number out of range".
+    GeometryNumberOutOfRange = 273,
 };
 
 // One scan of a geometry file, from its first byte: each scanner starts afresh on its input.

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 
 namespace {
@@ -222,7 +223,13 @@ int pixmillBegin(int handle, int) {
         image->begun = beginWriting(*image) == 1;
     } else {
         std::string reason;
-        image->begun = readImage(image->path, image->format, image->pixels, reason);
+        try {
+            image->begun = readImage(image->path, image->format, image->pixels, reason);
+        } catch (const std::bad_alloc&) {
+            // Every buffer is held to the size caps, but the memory may be gone all the same.
+            image->pixels.pixels = {};
+            reason = "out of memory";
+        }
         if (!image->begun)
             pixmillReport(image->path, reason);
     }

@@ -1,5 +1,6 @@
 #include "images/pixmill_format.h"
 
+#include "files/regular_file.h"
 #include "images/pixmill_jpeg_reader.h"
 #include "images/pixmill_png_reader.h"
 #include "images/pixmill_tiff_reader.h"
@@ -17,11 +18,9 @@ bool startsWith(const unsigned char* bytes, size_t count, const char* signature,
 } // namespace
 
 ImageFormat detectImageFormat(const std::string& path, std::string& reason) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        reason = std::string("cannot open: ") + std::strerror(errno);
+    std::FILE* file = openRegularFile(path, reason);
+    if (!file)
         return ImageFormat::Unknown;
-    }
     unsigned char head[8] = {};
     size_t count = std::fread(head, 1, sizeof head, file);
     bool failed = std::ferror(file);

@@ -1,6 +1,8 @@
 #include "images/pixmill_jpeg_reader.h"
 
-#include <cerrno>
+#include "files/regular_file.h"
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -55,8 +57,15 @@ bool decode(JpegReadState& s, PixelImage& image, std::string& reason) {
         return false;
     }
     jpeg_create_decompress(&s.info);
+    // A progressive file is decoded through a buffer of the whole image's coefficients, two
+    // bytes a sample: enough room for the largest image allowed, whatever its sampling.
+    s.info.mem->max_memory_to_use = 2 * kMaxImageBytes;
     jpeg_stdio_src(&s.info, s.file);
     jpeg_read_header(&s.info, TRUE);
+    // The header's size is checked before jpeg_start_decompress allocates anything by it.
+    if (!fitsImageCaps(s.info.image_width, s.info.image_height, std::max(1, s.info.num_components),
+                       "image", reason))
+        return false;
 
     switch (s.info.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -90,11 +99,9 @@ bool decode(JpegReadState& s, PixelImage& image, std::string& reason) {
 
 bool readJpeg(const std::string& path, PixelImage& image, std::string& reason) {
     JpegReadState state;
-    state.file = std::fopen(path.c_str(), "rb");
-    if (!state.file) {
-        reason = std::string("cannot open: ") + std::strerror(errno);
+    state.file = openRegularFile(path, reason);
+    if (!state.file)
         return false;
-    }
     state.info.err = jpeg_std_error(&state.errors.base);
     state.errors.base.error_exit = onError;
     state.errors.base.emit_message = onMessage;

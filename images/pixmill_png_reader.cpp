@@ -1,6 +1,7 @@
 #include "images/pixmill_png_reader.h"
 
-#include <cerrno>
+#include "files/regular_file.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -86,11 +87,9 @@ bool decode(PngReadState& s, PixelImage& image, std::string& reason) {
 
 bool readPng(const std::string& path, PixelImage& image, std::string& reason) {
     PngReadState state;
-    state.file = std::fopen(path.c_str(), "rb");
-    if (!state.file) {
-        reason = std::string("cannot open: ") + std::strerror(errno);
+    state.file = openRegularFile(path, reason);
+    if (!state.file)
         return false;
-    }
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
     if (state.png)
         state.info = png_create_info_struct(state.png);

@@ -1,11 +1,14 @@
 #include "images/pixmill_tiff_reader.h"
 
+#include "files/regular_file.h"
 #include "images/pixmill_tiff_rows.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -110,11 +113,8 @@ bool readThroughRgba(TIFF* tif, const TiffLayout& layout, PixelImage& image, std
         reason = std::string("unsupported TIFF layout: ") + refusal;
         return false;
     }
-    if (static_cast<long long>(layout.width) * layout.height * 4 > kMaxImageBytes) {
-        reason = "image too large (" + std::to_string(layout.width) + " x " +
-                 std::to_string(layout.height) + " pixels)";
+    if (!fitsImageCaps(layout.width, layout.height, 4, "image", reason))
         return false;
-    }
     uint16_t extraCount = 0;
     uint16_t* extraTypes = nullptr;
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
@@ -143,6 +143,25 @@ bool readThroughRgba(TIFF* tif, const TiffLayout& layout, PixelImage& image, std
     return true;
 }
 
+// libtiff and the row reader size their buffers by the tile or strip the header declares,
+// which need not have anything to do with the image's own size.
+bool blocksFit(TIFF* tif, const TiffLayout& layout, std::string& reason) {
+    long long pixelBytes = (static_cast<long long>(layout.samples) * layout.bits + 7) / 8;
+    if (TIFFIsTiled(tif)) {
+        uint32_t tileWidth = 0, tileHeight = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight);
+        // A band of tiles across the image is held while it is taken apart.
+        return fitsImageCaps(tileWidth, tileHeight, pixelBytes, "TIFF tile", reason) &&
+               fitsImageCaps(layout.width, std::min(tileHeight, layout.height), pixelBytes,
+                             "TIFF band of tiles", reason);
+    }
+    uint32_t rowsPerStrip = layout.height;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    return fitsImageCaps(layout.width, std::min(rowsPerStrip, layout.height), pixelBytes,
+                         "TIFF strip", reason);
+}
+
 bool decodeTiff(TIFF* tif, PixelImage& image, std::string& reason) {
     TiffLayout layout;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &layout.width) ||
@@ -156,6 +175,9 @@ bool decodeTiff(TIFF* tif, PixelImage& image, std::string& reason) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &layout.planar);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout.photometric))
         layout.photometric = layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    if (!fitsImageCaps(layout.width, layout.height, 1, "image", reason) ||
+        !blocksFit(tif, layout, reason))
+        return false;
 
     if (layout.format == SAMPLEFORMAT_IEEEFP) {
         if (layout.bits != 32 || !layout.direct()) {
@@ -186,14 +208,19 @@ bool readTiff(const std::string& path, PixelImage& image, std::string& reason) {
     TIFFOpenOptionsSetErrorHandlerExtR(options, keepError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxImageBytes);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpenExt(path.c_str(), "r", options));
+    std::unique_ptr<TIFF, TiffCloser> tif;
+    int fd = openRegularFileDescriptor(path, reason);
+    if (fd >= 0) {
+        // Once open, the TIFF closes the descriptor with itself.
+        tif.reset(TIFFFdOpenExt(fd, path.c_str(), "r", options));
+        if (!tif) {
+            ::close(fd);
+            reason = "not a readable TIFF file";
+        }
+    }
     TIFFOpenOptionsFree(options);
 
-    bool ok = false;
-    if (!tif)
-        reason = "not a readable TIFF file";
-    else
-        ok = decodeTiff(tif.get(), image, reason);
+    bool ok = tif && decodeTiff(tif.get(), image, reason);
     tif.reset();
     if (!ok && !messages.empty())
         reason += " (" + messages + ")";

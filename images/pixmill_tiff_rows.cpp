@@ -38,7 +38,8 @@ bool readTiles(TIFF* tif, int width, int height, size_t rawPixelBytes,
     }
     size_t rowBytes = width * rawPixelBytes;
     std::vector<unsigned char> tile(tileSize);
-    std::vector<unsigned char> band(rowBytes * tileHeight);
+    // A tile may reach past the image's bottom edge; the band holds only the rows there are.
+    std::vector<unsigned char> band(rowBytes * std::min<uint32_t>(tileHeight, height));
     for (uint32_t top = 0; top < static_cast<uint32_t>(height); top += tileHeight) {
         uint32_t rows = std::min<uint32_t>(tileHeight, height - top);
         for (uint32_t left = 0; left < static_cast<uint32_t>(width); left += tileWidth) {

@@ -128,7 +128,8 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
     FrameExportPlan plan;
     result.message = checkFrameExport(s, &plan);
     if (result.message.empty()) {
-        result.message = checkExportSubSteps(plan, s.dTime, simulation.maxStep);
+        result.message =
+            checkExportSubSteps(plan, s.dTime, simulation.maxStep, simulation.bodyCount());
     }
     if (result.message.empty()) {
         result.message = checkRendererLimits(s.width, s.height);

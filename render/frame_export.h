@@ -30,7 +30,6 @@ inline constexpr int MaxExportSide = 16384; // pixels
 // Per frame: what the image library takes as one RGBA image.
 inline constexpr long long MaxExportPixels = PixmillMaxImageBytes / 4;
 inline constexpr long long MaxExportSteps = 1000000; // warm-up steps, and frames
-inline constexpr double MaxExportSubSteps = 1e8;     // sub-steps of maxStep, in all
 
 // How many steps of dTime the warm-up takes and how many frames follow, counted with the
 // export's own arithmetic.
@@ -42,9 +41,11 @@ struct FrameExportPlan {
 // Empty when the settings can run; otherwise a message for the user saying what is wrong.
 std::string checkFrameExport(const FrameExportSettings& settings, FrameExportPlan* plan = nullptr);
 
-// Empty when the planned steps of dTime cut into at most MaxExportSubSteps sub-steps of
-// `maxStep` (s); a huge dTime over a small maxStep would otherwise keep the export busy for days.
-std::string checkExportSubSteps(const FrameExportPlan& plan, float dTime, float maxStep);
+// Empty when the planned steps of dTime, cut into sub-steps of `maxStep` (s) for `bodies`
+// bodies, take at most MaxBodySubSteps body sub-steps; a huge dTime over a small maxStep, or
+// a small one over many bodies, would otherwise keep the export busy for days.
+std::string checkExportSubSteps(const FrameExportPlan& plan, float dTime, float maxStep,
+                                int bodies);
 
 // Reported after every frame, once its file has been written or has failed.
 struct FrameExportProgress {

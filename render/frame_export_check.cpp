@@ -3,6 +3,7 @@
 
 #include "render/frame_export.h"
 #include "sim/finite_state.h"
+#include "sim/sub_step_budget.h"
 
 namespace {
 
@@ -59,13 +60,12 @@ std::string checkFrameExport(const FrameExportSettings& s, FrameExportPlan* plan
     return {};
 }
 
-std::string checkExportSubSteps(const FrameExportPlan& plan, float dTime, float maxStep) {
-    // A maxStep the simulation cannot cut by makes every advance one sub-step.
-    const double perStep =
-        maxStep > 0.0f && std::isfinite(maxStep) ? std::ceil(double(dTime) / maxStep) : 1.0;
-    if (double(plan.warmUpSteps + plan.frames) * perStep > MaxExportSubSteps) {
-        return "dTime is too long for the scene's maxTimeStep: more than " +
-               std::to_string(static_cast<long long>(MaxExportSubSteps)) + " sub-steps in all";
+std::string checkExportSubSteps(const FrameExportPlan& plan, float dTime, float maxStep,
+                                int bodies) {
+    if (bodySubSteps(plan.warmUpSteps + plan.frames, dTime, maxStep, bodies) > MaxBodySubSteps) {
+        return "dTime is too long for the scene's maxTimeStep and bodies: more than " +
+               std::to_string(static_cast<long long>(MaxBodySubSteps)) +
+               " sub-steps in all, counted once for each body";
     }
     return {};
 }

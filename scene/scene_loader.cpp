@@ -1,11 +1,11 @@
 #include "scene/scene_loader.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <new>
 #include <optional>
 
 #include "files/find_file.h"
+#include "files/regular_file.h"
 #include "images/pixmill.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_parser.h"
@@ -31,14 +31,19 @@ struct ImageLibrarySession {
 } // namespace
 
 std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics& diagnostics) {
+    if (path.empty()) {
+        diagnostics.error("", 0, "no scene file named (the name is empty)");
+        return nullptr;
+    }
     const std::optional<std::string> found = findFile(path, nullptr, nullptr);
     if (!found) {
         diagnostics.error(path, 0, "no such scene file");
         return nullptr;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(found->c_str(), "r"));
+    std::string reason;
+    std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(*found, reason));
     if (!file) {
-        diagnostics.error(*found, 0, std::string("cannot open: ") + std::strerror(errno));
+        diagnostics.error(*found, 0, reason);
         return nullptr;
     }
     const int errorsBefore = diagnostics.errorCount();
@@ -50,10 +55,15 @@ std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics&
             return nullptr;
         }
         scene = std::make_unique<SceneSimulation>();
-        // The builder holds the frames and any geometry attached after the last body; both go
-        // when it does, before the image library is shut down.
-        SceneBuilder builder(*scene, *found, diagnostics);
-        parseScene(SyntaxInput::file(file.get()), *found, builder, diagnostics);
+        try {
+            // The builder holds the frames and any geometry attached after the last body; both
+            // go when it does, before the image library is shut down.
+            SceneBuilder builder(*scene, *found, diagnostics);
+            parseScene(SyntaxInput::file(file.get()), *found, builder, diagnostics);
+        } catch (const std::bad_alloc&) {
+            // Counts and images are held to limits, but memory may run out all the same.
+            diagnostics.error(*found, 0, "out of memory");
+        }
     }
     file.reset();
     if (diagnostics.errorCount() != errorsBefore)

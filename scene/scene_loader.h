@@ -9,11 +9,11 @@
 // Builds a ready scene from the scene file at `path` (as the user gave it, relative to the
 // working directory): runs its statements in file order, with the image library initialised
 // for their textures, and returns the simulation with its light list built, owned by the
-// caller. Null when anything counted as an error (a missing or unreadable scene file, a syntax
-// error, "parser stack overflow", "Bad nesting", "Unable to read geometry", a body that cannot
-// be simulated, a maxTimeStep that is not positive): everything the load created is released
-// and the caller's own scene is untouched. Every finding of the load, its own and those of the
-// geometry files it read, is appended to `diagnostics` with its file and line; warnings (a
-// missing geometry file, a pair statement naming no body yet) do not fail the load.
+// caller. Null when anything counted as an error (a missing or unreadable scene file, or one that
+// is no regular file, a syntax error, "parser stack overflow", "Bad nesting", "Unable to read
+// geometry", a body that cannot be simulated, a maxTimeStep that is not positive): everything the
+// load created is released and the caller's own scene is untouched. Every finding of the load, its
+// own and those of the geometry files it read, is appended to `diagnostics` with its file and line;
+// warnings (a missing geometry file, a pair statement naming no body yet) do not fail the load.
 // Needs the caller's OpenGL context current: body statements compile display lists.
 std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics& diagnostics);

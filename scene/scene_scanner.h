@@ -38,6 +38,9 @@ enum SceneToken : int {
     SceneRefreshRate = 283,
     SceneNumber = 284,
     SceneString = 285,
+    // A NUMBER beyond the float range: a code no rule of the grammar takes, so the parse
+    // stops there with "number out of range".
+    SceneNumberOutOfRange = 286,
 };
 
 // One scan of a scene file, from its first byte: each scanner starts afresh on its input.

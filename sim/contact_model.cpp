@@ -1,10 +1,14 @@
 #include "sim/contact_model.h"
 
+#include <algorithm>
+#include <iterator>
+
 int ContactModel::addBody(RigidBody* /*body*/, GeometryList* /*pieces*/, int /*fixed*/) {
     // The new body's pairs with every earlier one hold the defaults; the diagonal is never read.
     friction.addBody(defaultFriction);
     restitution.addBody(defaultRestitution);
     ++tableSize_;
+    forgetAcceptedStates();
     return 0;
 }
 
@@ -13,4 +17,20 @@ void ContactModel::setBodyTransform(int /*contactId*/, const Mat4* /*rotation*/,
 
 int ContactModel::detectContacts() {
     return DetectAccept;
+}
+
+void ContactModel::statesAccepted() {
+    acceptedOverlaps = tentativeOverlaps;
+    acceptedOverlapsKnown = true;
+}
+
+void ContactModel::keepTentativeOverlaps() {
+    std::vector<std::uint64_t> both;
+    std::set_union(acceptedOverlaps.begin(), acceptedOverlaps.end(), tentativeOverlaps.begin(),
+                   tentativeOverlaps.end(), std::back_inserter(both));
+    acceptedOverlaps.swap(both);
+}
+
+bool ContactModel::overlappedBefore(std::uint64_t key) const {
+    return std::binary_search(acceptedOverlaps.begin(), acceptedOverlaps.end(), key);
 }

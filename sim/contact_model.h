@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "geometry/geometry_list.h"
@@ -48,6 +49,10 @@ class ContactModel {
     static constexpr float SlackShare = 0.1f;
     // Share of the difference between gap and resting gap that one pass may take up.
     static constexpr float GapRelaxation = 0.25f;
+    // Fastest a pair that already overlapped in the accepted states is parted, m/s: the gap
+    // keeping would part a deep overlap at its depth's share per sub-step, which throws
+    // bodies placed into each other apart.
+    static constexpr float MaxPartingSpeed = 0.1f;
 
     virtual ~ContactModel() = default;
 
@@ -67,6 +72,23 @@ class ContactModel {
     // The normal velocity an impulse with restitution e gives the contact, m/s.
     static float normalTarget(const Contact& c, float e);
     void resolveContacts();
+
+    // Overlaps are told apart by whether the accepted states had them: a new one halves the
+    // pass, one that was there already (bodies placed into each other, or rounding the halving
+    // cannot get below) is parted by its contact. Pair keys are (first id << 32) | second id,
+    // sorted.
+    // The tentative states the latest detection saw have become the accepted ones.
+    void statesAccepted();
+    // The accepted states changed behind the detection's back (a reset, a new body): their
+    // overlaps are to be found again.
+    void forgetAcceptedStates() { acceptedOverlapsKnown = false; }
+    // Halving cannot get away from the latest detection's overlaps: part them from now on.
+    void keepTentativeOverlaps();
+    // Whether the pair overlapped in the accepted states.
+    bool overlappedBefore(std::uint64_t key) const;
+    std::vector<std::uint64_t> acceptedOverlaps;
+    std::vector<std::uint64_t> tentativeOverlaps; // of the latest detection
+    bool acceptedOverlapsKnown = false;
 
     int tableSize() const { return tableSize_; }
 

@@ -175,6 +175,8 @@ void ContactModel::setGap(Contact* c, float gap) const {
         return;
     }
     c->leastNormalVelocity = GapRelaxation * (resting - accepted) / subStepLength;
+    if (gap < 0.0f)
+        c->leastNormalVelocity = std::min(c->leastNormalVelocity, MaxPartingSpeed);
 }
 
 void ContactModel::applyFrictionlessImpulse(Contact* c, float e) {

@@ -104,12 +104,15 @@ void Simulation::subStep(float h) {
             for (const BodyEntry& e : entries) {
                 e.body->swapStates();
             }
+            contactModel->statesAccepted();
             reached = trial;
             trial = h;
         } else if (r == DetectIntersect) {
             const float halved = (trial + reached) * 0.5f;
             if (halved == trial || halved == reached) {
-                // Bisection has run out of float resolution; the accepted states stay.
+                // Bisection has run out of float resolution; the accepted states stay, and
+                // so do the overlaps it could not get below: the next passes part them.
+                contactModel->keepTentativeOverlaps();
                 ++stats.passBoundHits;
                 return;
             }
@@ -124,6 +127,7 @@ void Simulation::subStep(float h) {
                 for (const BodyEntry& e : entries) {
                     e.body->swapStates();
                 }
+                contactModel->statesAccepted();
             }
             ++stats.passBoundHits;
             return;
@@ -135,4 +139,5 @@ void Simulation::reset() {
     for (BodyEntry& e : entries) {
         *e.body->current = e.initialState;
     }
+    contactModel->forgetAcceptedStates();
 }

@@ -1,5 +1,6 @@
 #include "sim/swift_contact_model.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "collision/collision_scene.h"
@@ -56,62 +57,137 @@ int SwiftContactModel::addBody(RigidBody* body, GeometryList* pieces, int fixed)
     }
     if (!added)
         return -1; // the kit has said why; the body records the refusal
-    if (id >= static_cast<int>(bodiesById.size()))
+    if (id >= static_cast<int>(bodiesById.size())) {
         bodiesById.resize(bodiesById.size() + 100, nullptr);
+        placements.resize(bodiesById.size(), Placement{{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}});
+    }
     bodiesById[id] = body;
     return id;
+}
+
+namespace {
+
+// Row-major rotation, then translation, for the kit: row r, column c of the column-major Mat4
+// is at r + 4c.
+void kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) {
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col)
+            out[3 * row + col] = rotation.m[row + 4 * col];
+    }
+    out[9] = state.position.x;
+    out[10] = state.position.y;
+    out[11] = state.position.z;
+}
+
+std::uint64_t pairKey(int first, int second) {
+    return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint32_t>(second);
+}
+
+} // namespace
+
+void SwiftContactModel::place(int id, const double values[12]) {
+    scene->Set_Transformation(id, values, values + 9); // a non-finite one keeps the body out
 }
 
 void SwiftContactModel::setBodyTransform(int contactId, const Mat4* rotation,
                                          const BodyState* state) {
     if (contactId < 0)
         return; // never registered
-    // Row-major for the kit: row r, column c of the column-major Mat4 is at r + 4c.
-    double r[9];
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col)
-            r[3 * row + col] = rotation->m[row + 4 * col];
+    double* values = placements[contactId].values;
+    kitPlacement(*rotation, *state, values);
+    place(contactId, values);
+}
+
+void SwiftContactModel::findAcceptedOverlaps() {
+    for (int id = 0; id < static_cast<int>(bodiesById.size()); ++id) {
+        if (const RigidBody* body = bodiesById[id]) {
+            double values[12];
+            kitPlacement(body->current->rotation, *body->current, values);
+            place(id, values);
+        }
     }
-    const double t[3] = {state->position.x, state->position.y, state->position.z};
-    scene->Set_Transformation(contactId, r, t); // a non-finite one keeps the body out
+    int count = 0;
+    const int* ids = nullptr;
+    acceptedOverlaps.clear();
+    scene->setEveryPair(true);
+    if (scene->Query_Contact_Determination(reach(), nullptr, nullptr, nullptr, nullptr, nullptr)) {
+        scene->Overlapping_Pairs(&count, &ids, nullptr, nullptr, nullptr);
+        for (int i = 0; i < count; ++i)
+            acceptedOverlaps.push_back(pairKey(ids[2 * i], ids[2 * i + 1]));
+    }
+    acceptedOverlapsKnown = true;
+    for (int id = 0; id < static_cast<int>(bodiesById.size()); ++id) {
+        if (bodiesById[id])
+            place(id, placements[id].values);
+    }
+}
+
+bool SwiftContactModel::makeContact(const int ids[2], const double p[6], const double n[3],
+                                    float gap, Contact* c) {
+    RigidBody* body0 = bodiesById[ids[0]];
+    RigidBody* body1 = bodiesById[ids[1]];
+    if (body0 == body1 || body0 == nullptr || body1 == nullptr)
+        return false;
+    c->point0 = Vec3{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+    c->point1 = Vec3{static_cast<float>(p[3]), static_cast<float>(p[4]), static_cast<float>(p[5])};
+    c->normal = Vec3{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
+    c->body0 = body0;
+    c->body1 = body1;
+    evaluateContact(c);
+    setGap(c, gap);
+    return true;
 }
 
 int SwiftContactModel::detectContacts() {
+    if (!acceptedOverlapsKnown)
+        findAcceptedOverlaps();
     int pairs = 0;
     const int* ids = nullptr;
     const double* points = nullptr;
     const double* normals = nullptr;
     const double* distances = nullptr;
     ++detections;
-    if (scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals))
-        return DetectIntersect; // the contact list is left as it was
-    if (pairs == 0)
+    // Halving needs only the first overlap; parting the known ones needs them all, and the
+    // other pairs.
+    scene->setEveryPair(!acceptedOverlaps.empty());
+    const bool overlap =
+        scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals);
+    int overlaps = 0;
+    const int* overlapIds = nullptr;
+    const double* depths = nullptr;
+    const double* overlapPoints = nullptr;
+    const double* overlapNormals = nullptr;
+    tentativeOverlaps.clear();
+    if (overlap) {
+        scene->Overlapping_Pairs(&overlaps, &overlapIds, &depths, &overlapPoints, &overlapNormals);
+        for (int i = 0; i < overlaps; ++i)
+            tentativeOverlaps.push_back(pairKey(overlapIds[2 * i], overlapIds[2 * i + 1]));
+        for (std::uint64_t key : tentativeOverlaps) {
+            if (!overlappedBefore(key))
+                return DetectIntersect; // the contact list is left as it was
+        }
+    }
+    if (pairs == 0 && overlaps == 0)
         return DetectAccept;
     detectedPairs.clear();
     pairsDetection = detections;
 
     // Contacts are judged with the accepted states, though found in the tentative ones.
+    // Overlaps the accepted states had already are contacts at a negative gap.
     contacts.clear();
     bool approach = false;
-    for (int i = 0; i < pairs; ++i) {
-        RigidBody* body0 = bodiesById[ids[2 * i]];
-        RigidBody* body1 = bodiesById[ids[2 * i + 1]];
-        if (body0 == body1 || body0 == nullptr || body1 == nullptr)
-            continue;
+    for (int i = 0; i < pairs + overlaps; ++i) {
         Contact c;
-        const double* p = points + 6 * i;
-        const double* n = normals + 3 * i;
-        c.point0 =
-            Vec3{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
-        c.point1 =
-            Vec3{static_cast<float>(p[3]), static_cast<float>(p[4]), static_cast<float>(p[5])};
-        c.normal =
-            Vec3{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
-        c.body0 = body0;
-        c.body1 = body1;
-        detectedPairs.push_back({body0, c.point0, c.normal});
-        evaluateContact(&c);
-        setGap(&c, static_cast<float>(distances[i]));
+        const bool near = i < pairs;
+        const int k = near ? i : i - pairs;
+        const bool made =
+            near ? makeContact(ids + 2 * k, points + 6 * k, normals + 3 * k,
+                               static_cast<float>(distances[k]), &c)
+                 : makeContact(overlapIds + 2 * k, overlapPoints + 6 * k, overlapNormals + 3 * k,
+                               -static_cast<float>(depths[k]), &c);
+        if (!made)
+            continue;
+        detectedPairs.push_back({c.body0, c.point0, c.normal});
         approach = approach || approaching(c);
         contacts.push_back(c);
     }

@@ -18,6 +18,16 @@ class SwiftContactModel : public ContactModel {
     void setBodyTransform(int contactId, const Mat4* rotation, const BodyState* state) override;
     int detectContacts() override;
 
+  private:
+    // Queries the kit at the bodies' accepted states for the pairs that overlap there, then
+    // puts the tentative transformations back.
+    void findAcceptedOverlaps();
+    void place(int id, const double values[12]);
+    // A contact from the kit's answer for one pair; false for a pair without two bodies.
+    bool makeContact(const int ids[2], const double points[6], const double normal[3], float gap,
+                     Contact* c);
+
+  public:
     // Pairs are asked for a little beyond the tolerance: a pair that would close its gap
     // within the pass must be in the list before it gets there. Beyond the tolerance a pair
     // only ever gets the impulse that keeps it from closing in on the resting gap too fast
@@ -27,5 +37,11 @@ class SwiftContactModel : public ContactModel {
     float reach() const { return ReachShare * tolerance; } // m
 
     std::unique_ptr<CollisionScene> scene;
+    // The transformation last given to the kit per identifier: rotation row-major, then the
+    // translation (m).
+    struct Placement {
+        double values[12];
+    };
+    std::vector<Placement> placements;
     std::vector<RigidBody*> bodiesById; // indexed by the kit's object identifier
 };

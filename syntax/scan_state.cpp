@@ -27,28 +27,36 @@ int ScanState::read(char* buffer, int max) {
 }
 
 void ScanState::stray(char c) {
-    if (stray_.empty())
+    if (stray_.empty() && strayLeftOut_ == 0)
         strayLine_ = line_;
-    stray_ += c;
+    // A run of any length (a binary file, a megabyte of letters) is shown by its start.
+    if (stray_.size() < maxTokenText)
+        stray_ += c;
+    else
+        ++strayLeftOut_;
 }
 
 void ScanState::flushStray() {
     if (stray_.empty())
         return;
     if (strayWarnings_ < maxStrayWarnings) {
-        diagnostics_.warning(fileName_, strayLine_,
-                             "ignored text \"" + printableText(stray_) + '"');
+        std::string message = "ignored text \"" + printableText(stray_) + '"';
+        if (strayLeftOut_ > 0)
+            message += " and " + std::to_string(strayLeftOut_) + " more bytes";
+        diagnostics_.warning(fileName_, strayLine_, std::move(message));
     } else if (strayWarnings_ == maxStrayWarnings) {
         diagnostics_.warning(fileName_, strayLine_, "more ignored text not listed");
     }
     ++strayWarnings_;
     stray_.clear();
+    strayLeftOut_ = 0;
 }
 
 void ScanState::fail(const char* message) {
     if (failed_)
         return;
     stray_.clear();
+    strayLeftOut_ = 0;
     failed_ = true;
     ended_ = true;
     diagnostics_.error(fileName_, line_, message);
@@ -60,7 +68,8 @@ void ScanState::parserError(std::string_view bisonMessage, std::string_view toke
     std::string text(tokenText.substr(0, maxTokenText));
     if (tokenText.size() > maxTokenText)
         text += "...";
-    const char* message =
-        bisonMessage == "memory exhausted" ? "parser stack overflow" : "parse error";
+    const char* message = bisonMessage == "memory exhausted" ? "parser stack overflow"
+                          : numberOutOfRange_                ? "number out of range"
+                                                             : "parse error";
     diagnostics_.error(fileName_, tokenLine_, message, std::move(text));
 }

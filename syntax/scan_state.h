@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ class ScanState {
     void token() {
         flushStray();
         tokenLine_ = line_;
+        numberOutOfRange_ = false;
+    }
+    // Whether a NUMBER's value is finite. The one check of both languages: a number that
+    // overflowed the float range makes the parse fail at that token.
+    bool numberInRange(float value) {
+        numberOutOfRange_ = !std::isfinite(value);
+        return !numberOutOfRange_;
     }
     void separator() { flushStray(); }
     void newline() {
@@ -48,8 +56,9 @@ class ScanState {
     // Reports a fatal scanner condition once and ends the scan.
     void fail(const char* message);
     // Reports the parser's complaint about the token last returned (its text, empty at the
-    // end of input): bison's stack exhaustion as "parser stack overflow", anything else as
-    // "parse error". Nothing after a fatal condition, which said all there is to say.
+    // end of input): bison's stack exhaustion as "parser stack overflow", a number beyond
+    // the float range as "number out of range", anything else as "parse error". Nothing after a
+    // fatal condition, which said all there is to say.
     void parserError(std::string_view bisonMessage, std::string_view tokenText);
 
     void end() { ended_ = true; }
@@ -67,9 +76,11 @@ class ScanState {
     StringPool strings_;
     int line_ = 1;
     int tokenLine_ = 1;
-    std::string stray_;
+    std::string stray_;          // the start of the current run of stray characters
+    long long strayLeftOut_ = 0; // characters of the run beyond its start
     int strayLine_ = 0;
     int strayWarnings_ = 0;
+    bool numberOutOfRange_ = false; // the last token returned was such a number
     bool ended_ = false;
     bool failed_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/scene_folder.h"
 
@@ -75,10 +77,30 @@ TEST(CheckCommand, BrokenScenesNameTheFileAndLine) {
     }
 }
 
-TEST(CheckCommand, AMissingSceneFileDoesNotLoad) {
-    const CliRun run = runCli({"check", "no/such/scene.scn"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("no/such/scene.scn: does not load"), std::string::npos) << run.out;
+TEST(CheckCommand, ScenesThatAreNoFilesDoNotLoad) {
+    SceneFolder folder;
+    std::filesystem::create_directory(std::filesystem::path(folder.str()) / "folder.scn");
+    const struct {
+        const char* name;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"no/such/scene.scn",
+         {"no/such/scene.scn: no such scene file",
+          "no/such/scene.scn: does not load: 1 error, 0 warnings"}},
+        {"folder.scn",
+         {"folder.scn: not a regular file (a directory)",
+          "folder.scn: does not load: 1 error, 0 warnings"}},
+        {"/dev/zero",
+         {"/dev/zero: not a regular file (a device)",
+          "/dev/zero: does not load: 1 error, 0 warnings"}},
+        {"",
+         {"no scene file named (the name is empty)", "\"\": does not load: 1 error, 0 warnings"}},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli({"check", c.name}, folder.str());
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(linesOf(run.out), c.expected) << c.name << "\n" << run.out << run.err;
+    }
 }
 
 TEST(InfoCommand, JsonDescribesTheWorkedExample) {

@@ -280,6 +280,7 @@ TEST_F(KitScene, FiveCubeStackPlacedFaceToFaceOnlyTouches) {
 struct OverlapCase {
     const char* name;
     Placement upper; // against a fixed cube at (0, 0, 0.5)
+    double depth;    // how far it reaches into the fixed cube, straight down
 };
 
 void PrintTo(const OverlapCase& c, std::ostream* os) {
@@ -288,23 +289,53 @@ void PrintTo(const OverlapCase& c, std::ostream* os) {
 
 class Overlapping : public KitScene, public testing::WithParamInterface<OverlapCase> {};
 
-TEST_P(Overlapping, IsReportedWithoutPairs) {
+// The overlapping pair comes with what parts it: the normal, the depth along it and a point
+// inside both objects. Asked for every pair, the query reports the pairs that do not overlap
+// as ever; otherwise it stops at the overlap and reports none.
+TEST_P(Overlapping, IsReportedWithNormalDepthAndPointBesideTheNearPairs) {
+    const OverlapCase& c = GetParam();
     addCube(placement(0, 0, 0.5), true);
-    addCube(GetParam().upper);
+    addCube(c.upper);
+    addCube(placement(-1.0005, 0, 0.3)); // beside the fixed cube, within the tolerance
     KitQuery q = runQuery(scene, kTolerance);
     EXPECT_TRUE(q.overlapping);
     EXPECT_TRUE(q.pairs.empty());
+    scene.setEveryPair(true);
+    q = runQuery(scene, kTolerance);
+    EXPECT_TRUE(q.overlapping);
+    ASSERT_EQ(q.pairs.size(), 1u);
+    EXPECT_EQ(q.pairs[0].second, 2);
+
+    int count = 0;
+    const int* ids = nullptr;
+    const double *depths = nullptr, *points = nullptr, *normals = nullptr;
+    scene.Overlapping_Pairs(&count, &ids, &depths, &points, &normals);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(ids[1], 1);
+    if (c.depth > 0.0) {
+        EXPECT_NEAR(depths[0], c.depth, 1e-9);
+        EXPECT_NEAR(normals[2], -1.0, 1e-9); // from the upper cube down into the fixed one
+    } else {
+        EXPECT_GT(depths[0], 0.0);
+        EXPECT_LE(depths[0], 1.0);
+        EXPECT_NEAR(std::hypot(normals[0], normals[1], normals[2]), 1.0, 1e-9);
+    }
+    for (int k = 0; k < 6; ++k) // inside each cube, in its own coordinates
+        EXPECT_LE(std::fabs(points[k]), 0.5 + 1e-9) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, Overlapping,
-    testing::Values(OverlapCase{"SunkFace", placement(0.3, 0.2, 1.4995)},
-                    OverlapCase{"SunkAlignedFace", placement(0, 0, 1.4999)},
+    testing::Values(OverlapCase{"SunkFace", placement(0.3, 0.2, 1.4995), 5e-4},
+                    OverlapCase{"SunkAlignedFace", placement(0, 0, 1.4999), 1e-4},
                     OverlapCase{"EdgeIntoFace",
-                                placement(0, 0, 0.999 + kHalfDiagonal, 1, 0, 0, M_PI / 4)},
-                    OverlapCase{"CornerIntoFace", placement(0.2, 0, 1.0 + std::sqrt(0.75) - 1e-4, 1,
-                                                            -1, 0, std::atan(std::sqrt(2.0)))},
-                    OverlapCase{"Deep", placement(0.1, 0.1, 0.6)}),
+                                placement(0, 0, 0.999 + kHalfDiagonal, 1, 0, 0, M_PI / 4), 1e-3},
+                    OverlapCase{"CornerIntoFace",
+                                placement(0.2, 0, 1.0 + std::sqrt(0.75) - 1e-4, 1, -1, 0,
+                                          std::atan(std::sqrt(2.0))),
+                                1e-4},
+                    OverlapCase{"Deep", placement(0.1, 0.1, 0.6), 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KitScene, PairsComeSortedByIdentifiers) {

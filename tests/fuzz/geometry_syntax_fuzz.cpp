@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string fileName = "fuzz.geo";
     checkScan<GeometryScanner>(
         text, fileName, nextGeometryToken,
-        {.first = GeometryDiffuse, .last = GeometryNumber, .string = GeometryString});
+        {.first = GeometryDiffuse, .last = GeometryNumberOutOfRange, .string = GeometryString});
 
     TouchingActions actions;
     Diagnostics diagnostics(nullptr);

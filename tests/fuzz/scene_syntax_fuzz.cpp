@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     const std::string fileName = "fuzz.scn";
-    checkScan<SceneScanner>(text, fileName, nextSceneToken,
-                            {.first = SceneRotate, .last = SceneString, .string = SceneString});
+    checkScan<SceneScanner>(
+        text, fileName, nextSceneToken,
+        {.first = SceneRotate, .last = SceneNumberOutOfRange, .string = SceneString});
 
     TouchingActions actions;
     Diagnostics diagnostics(nullptr);

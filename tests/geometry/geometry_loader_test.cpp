@@ -236,9 +236,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "1e9 materials\n",
                   {"bad.geo:1: 1000000000 materials declared, more than the 10000 a file may "
                    "have"}},
+        // The statements and triangles naming the refused block's materials add nothing.
+        Rejection{"TooManyMaterialsNamedAfterwards",
+                  "10001 materials\ncolor 0 (1 0 0)\ntexture 9999 (\"t.png\")\n"
+                  "diffuse 10000 (1 1 1)\n3 vertices (0 0 0) (1 0 0) (0 1 0)\n"
+                  "2 triangles (0 1 2 5000) (0 2 1 10000)\n",
+                  {"bad.geo:1: 10001 materials declared, more than the 10000 a file may have"}},
+        Rejection{"NegativeMaterialCountNamedAfterwards",
+                  "-1 materials\ncolor 0 (1 0 0)\n3 vertices (0 0 0) (1 0 0) (0 1 0)\n"
+                  "1 triangles (0 1 2 0)\n",
+                  {"bad.geo:1: invalid count -1 of materials"}},
         Rejection{"CoordinateOutOfRange",
                   "1 vertices (0 1e39 0)\n",
-                  {"bad.geo:1: vertex coordinate out of range"}},
+                  {"bad.geo:1: number out of range near \"1e39\""}},
         Rejection{
             "SyntaxError", "3 vertices (0 0 0)\n(1 0)\n", {"bad.geo:2: parse error near \")\""}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -262,7 +272,26 @@ TEST_F(GeometryLoader, AMissingOrUnreadableFileIsAnError) {
     const Lines errors = errorLines(diagnostics);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "absent.geo: no such geometry file");
-    EXPECT_EQ(errors[1].rfind("folder.geo", 0), 0u) << errors[1];
+    EXPECT_EQ(errors[1], "folder.geo: not a regular file (a directory)");
+}
+
+// A binary file (a binary STL, say) named as geometry: its bytes are shown escaped, and a
+// long run of them only by its start.
+TEST_F(GeometryLoader, ABinaryFileIsShownEscaped) {
+    std::string bytes = "solid";
+    for (int i = 0; i < 2000; ++i)
+        bytes += static_cast<char>(i % 7 == 0 ? 0 : 0x80 + i % 100);
+    write("binary.geo", bytes);
+    loadGeometry("binary.geo", diagnostics);
+    ASSERT_FALSE(diagnostics.entries().empty());
+    for (const std::string& line : formatted(diagnostics)) {
+        EXPECT_EQ(line.find('\0'), std::string::npos);
+        for (char c : line)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7f) << line;
+        EXPECT_LT(line.size(), 500u) << line;
+    }
+    EXPECT_NE(formatted(diagnostics)[0].find("ignored text \"solid\\x00\\x81"), std::string::npos)
+        << formatted(diagnostics)[0];
 }
 
 } // namespace

@@ -7,6 +7,7 @@ kestrel_add_test(pixmill_test
     ${CMAKE_CURRENT_LIST_DIR}/image_fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pixmill_read_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pixmill_damage_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pixmill_caps_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pixmill_write_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pixmill_library_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pixmill_output_test.cpp

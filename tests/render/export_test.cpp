@@ -267,16 +267,23 @@ TEST(FrameExportPlan, RefusesMoreSubStepsThanCanBeMeant) {
     struct Case {
         long long warmUp, frames;
         float dTime, maxStep;
+        int bodies;
         bool refused;
     };
     const Case cases[] = {
-        {0, 301, 0.0333333f, 0.01f, false}, {31, 270, 0.0333333f, 0.005f, false},
-        {0, 10, 1e6f, 0.01f, true},         {0, 301, 0.0333333f, 1e-7f, true},
-        {0, 10, 1e6f, 0.0f, false}, // no sub-steps to cut: one per advance
+        {0, 301, 0.0333333f, 0.01f, 1, false},
+        {31, 270, 0.0333333f, 0.005f, 1, false},
+        {0, 10, 1e6f, 0.01f, 1, true},
+        {0, 301, 0.0333333f, 1e-7f, 0, true},
+        {0, 10, 1e6f, 0.0f, 1, false}, // no sub-steps to cut: one per advance
+        // The same sub-steps for more bodies cost more: 30 million sub-steps pass for one
+        // body and are refused for four.
+        {0, 301, 0.0333333f, 3.3e-7f, 1, false},
+        {0, 301, 0.0333333f, 3.3e-7f, 4, true},
     };
     for (const Case& c : cases) {
         const std::string message =
-            checkExportSubSteps(FrameExportPlan{c.warmUp, c.frames}, c.dTime, c.maxStep);
+            checkExportSubSteps(FrameExportPlan{c.warmUp, c.frames}, c.dTime, c.maxStep, c.bodies);
         EXPECT_EQ(!message.empty(), c.refused) << c.dTime << " " << c.maxStep << ": " << message;
     }
     Simulation simulation;

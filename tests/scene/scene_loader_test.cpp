@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -161,6 +162,7 @@ TEST_P(FailedLoad, ReturnsNothingAndSaysWhy) {
     write("mixed.geo", geometryText(mixed));
     write("open.stl", binaryStl(withoutFace(cube, 0)));
     std::filesystem::create_directory(folder / "folder.geo");
+    ASSERT_EQ(mkfifo((folder / "pipe.geo").c_str(), 0600), 0);
     EXPECT_EQ(load(GetParam().scene), nullptr);
     EXPECT_EQ(errorLines(diagnostics), GetParam().errors);
 }
@@ -187,10 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {"scene.scn:2: Bad nesting", "scene.scn:3: Bad nesting", "scene.scn:4: Bad nesting",
                  "scene.scn:5: Bad nesting", "scene.scn:6: Bad nesting", "scene.scn:7: Bad nesting",
                  "scene.scn:8: Bad nesting"}},
+        Failure{"UnreadableGeometry",
+                "body(\"box.geo\");\nbody(\"folder.geo\");\n",
+                {"folder.geo: not a regular file (a directory)",
+                 "scene.scn:2: Unable to read geometry"}},
+        Failure{"FifoGeometry",
+                "body(\"pipe.geo\");\n",
+                {"pipe.geo: not a regular file (a FIFO)", "scene.scn:1: Unable to read geometry"}},
         Failure{
-            "UnreadableGeometry",
-            "body(\"box.geo\");\nbody(\"folder.geo\");\n",
-            {"folder.geo:1: input in flex scanner failed", "scene.scn:2: Unable to read geometry"}},
+            "DeviceGeometry",
+            "attach(\"/dev/zero\");\n",
+            {"/dev/zero: not a regular file (a device)", "scene.scn:1: Unable to read geometry"}},
         Failure{"InconsistentGeometry",
                 "attach(\"broken.geo\");\n",
                 {"broken.geo:3: vertex index 3 out of range (3 vertices)",
@@ -221,20 +230,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "the collision kit"}},
         Failure{"MassBeyondRange",
                 "mass = 1e39;\nbody(\"box.geo\");\n",
-                {"scene.scn:2: body \"box.geo\" has mass inf, which is not finite"}},
+                {"scene.scn:1: number out of range near \"1e39\""}},
         Failure{"NoTimeStep",
                 "maxTimeStep = 0;\nmaxTimeStep = -0.01;\nmaxTimeStep = 1e39;\n",
                 {"scene.scn:1: maxTimeStep 0 is not a positive number of seconds",
                  "scene.scn:2: maxTimeStep -0.01 is not a positive number of seconds",
-                 "scene.scn:3: maxTimeStep inf is not a positive number of seconds"}}),
+                 "scene.scn:3: number out of range near \"1e39\""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SceneLoader, AMissingSceneFileIsAnError) {
-    EXPECT_EQ(loadScene("absent.scn", diagnostics), nullptr);
+TEST_F(SceneLoader, OnlyARegularFileIsReadAsAScene) {
     std::filesystem::create_directory(folder / "folder.scn");
-    EXPECT_EQ(loadScene("folder.scn", diagnostics), nullptr);
-    EXPECT_EQ(errorLines(diagnostics), (Lines{"absent.scn: no such scene file",
-                                              "folder.scn:1: input in flex scanner failed"}));
+    ASSERT_EQ(mkfifo((folder / "pipe.scn").c_str(), 0600), 0);
+    const char* names[] = {"absent.scn", "folder.scn", "pipe.scn", "/dev/zero", ""};
+    for (const char* name : names)
+        EXPECT_EQ(loadScene(name, diagnostics), nullptr) << name;
+    EXPECT_EQ(
+        formatted(diagnostics),
+        (Lines{"absent.scn: no such scene file", "folder.scn: not a regular file (a directory)",
+               "pipe.scn: not a regular file (a FIFO)", "/dev/zero: not a regular file (a device)",
+               "no scene file named (the name is empty)"}));
 }
 
 TEST_F(SceneLoader, AMissingGeometryFileIsSkipped) {

@@ -156,7 +156,7 @@ TEST(SceneScanner, EndlessIgnoredTextIsSummarised) {
 }
 
 TEST(SceneScanner, TokensAcrossBufferBoundariesAreWhole) {
-    // Numbers every few bytes so that many of them straddle the 8192-byte read blocks.
+    // Numbers every few bytes so that many of them straddle the ends of the scanner's reads.
     std::string text;
     int count = 0;
     while (text.size() < 50000) {
@@ -170,6 +170,50 @@ TEST(SceneScanner, TokensAcrossBufferBoundariesAreWhole) {
         want << "n:" << 1000 + i % 9000 + 0.25f;
         ASSERT_EQ(tokens[i], want.str()) << i;
     }
+}
+
+TEST(SceneScanner, LongLinesScanWholeAndKeepTheLineCount) {
+    // Each line is longer than any buffer the scanner starts with; what follows it must still
+    // be found, on the right line.
+    const std::string run(3'000'000, 'x');
+    struct LongLine {
+        const char* what;
+        std::string line;
+        Tokens tokens;
+    };
+    const LongLine cases[] = {
+        {"comment", "# " + run, {}},
+        {"comment with quotes", "#\"" + run + "\"", {}},
+        {"blanks", std::string(3'000'000, ' ') + "\t mass", {"mass"}},
+        {"string", "\"" + run + "\"", {"s:" + run}},
+        {"unclosed quote", "\"" + std::string(1'000'000, ' ') + "mass", {"mass"}},
+    };
+    for (const LongLine& c : cases) {
+        Diagnostics diagnostics(nullptr);
+        Tokens want = c.tokens;
+        want.push_back("fixed");
+        EXPECT_EQ(scan(c.line + "\n\nfixed", diagnostics), want) << c.what;
+        const std::string text = c.line + "\nfixed"; // outlives the scan, as memory input must
+        SceneScanner scanner(SyntaxInput::memory(text), "test.scn", diagnostics);
+        SceneValue value{};
+        while (int code = nextSceneToken(scanner, value))
+            if (code == SceneFixed)
+                break;
+        EXPECT_EQ(scanner.state().tokenLine(), 2) << c.what;
+    }
+}
+
+TEST(SceneScanner, ALongRunOfIgnoredTextIsShownByItsStart) {
+    Diagnostics diagnostics(nullptr);
+    scan(std::string(1'000'000, '\0') + "\nz", diagnostics);
+    ASSERT_EQ(diagnostics.entries().size(), 2u);
+    std::string start;
+    for (int i = 0; i < 80; ++i)
+        start += "\\x00";
+    EXPECT_EQ(diagnostics.entries()[0].message,
+              "ignored text \"" + start + "\" and 999920 more bytes");
+    EXPECT_EQ(diagnostics.entries()[1].message, "ignored text \"z\"");
+    EXPECT_EQ(diagnostics.entries()[1].line, 2);
 }
 
 TEST(SceneScanner, TokenTextAndLineFollowTheScan) {

@@ -96,6 +96,36 @@ TEST(ContactMotion, PlacedBodiesStayWhereTheyAre) {
     }
 }
 
+TEST(ContactMotion, BodiesPlacedIntoEachOtherPartAndRestWhileOthersMoveOn) {
+    // Overlaps the scene starts with are parted by the passes that follow; they once turned
+    // every pass into a halving, so that nothing moved at all, not even a body far away.
+    struct Case {
+        const char* name;
+        Vec3 first, second; // centres of two unit cubes
+    } cases[] = {{"side by side", {0, 0, 0.5005f}, {0.9f, 0, 0.5005f}},
+                 {"sunk into the floor", {0, 0, 0.3f}, {3, 0, 0.5005f}},
+                 {"one inside the other's corner", {0, 0, 0.5005f}, {0.8f, 0.7f, 0.6f}}};
+    for (const Case& k : cases) {
+        Motion m;
+        RigidBody* a = m.cube(k.first);
+        RigidBody* b = m.cube(k.second);
+        RigidBody* falling = m.cube(Vec3{-5, 0, 2});
+        m.run(3.0f); // parting 0.13 m against the floor's friction takes two seconds
+        EXPECT_EQ(m.sim->stats.passBoundHits, 0) << k.name;
+        // Parted: the accepted states overlap nowhere, and both cubes are out of the floor.
+        EXPECT_TRUE(m.model->acceptedOverlaps.empty()) << k.name;
+        for (const RigidBody* c : {a, b})
+            EXPECT_GT(c->current->position.z, 0.5f) << k.name;
+        // The far body fell and landed as it would alone.
+        EXPECT_NEAR(falling->current->position.z, 0.5f, kRestGap) << k.name;
+        for (RigidBody* c : {a, b}) {
+            ContactScene::Range r = m.watch(c, 1.0f);
+            EXPECT_LT(r.height(), kRestHeight) << k.name;
+            EXPECT_LT(r.path, kRestPath) << k.name;
+        }
+    }
+}
+
 TEST(ContactMotion, InclinesHoldOrSlideByCoulombsLaw) {
     // A fixed block whose top face is tilted by `degrees` about x; a cube set on it, turned
     // with it. It holds when tan(angle) < mu and otherwise slides down the slope with

@@ -137,13 +137,32 @@ TEST_F(Detection, FastFallIntoTheFloorIsHalvedUntilAbove) {
     EXPECT_EQ(sim->stats.passBoundHits, 0);
 }
 
-TEST_F(Detection, OverlapAtTheStartEndsAtThePassBound) {
+TEST_F(Detection, OverlapTheAcceptedStatesHadIsPartedNotHalved) {
+    // Sunk 0.2 m into the floor from the start: halving cannot get out of that, the contact
+    // does, at the bounded parting speed.
     add(floorBody(model));
     RigidBody* c = cube(Vec3{0, 0, 0.3f});
-    EXPECT_EQ(model->detectContacts(), DetectIntersect);
     sim->advance(0.01f);
-    EXPECT_EQ(sim->stats.passBoundHits, 1);
-    EXPECT_EQ(c->current->position.z, 0.3f); // nothing accepted
+    EXPECT_EQ(sim->stats.passBoundHits, 0);
+    EXPECT_EQ(sim->stats.halvings, 0);
+    EXPECT_GT(c->current->position.z, 0.3f);
+    EXPECT_LE(c->current->velocity.z, ContactModel::MaxPartingSpeed + 1e-4f);
+    // Out of the floor after a few seconds, and a landing on it from above halves again.
+    for (int i = 0; i < 300 && c->current->position.z < 0.5f; ++i)
+        sim->advance(0.01f);
+    EXPECT_GE(c->current->position.z, 0.5f);
+    EXPECT_TRUE(model->acceptedOverlaps.empty());
+    setMotion(c, Vec3{0, 0, -40});
+    const long long halvings = sim->stats.halvings;
+    sim->advance(0.01f);
+    EXPECT_GT(sim->stats.halvings, halvings);
+    EXPECT_GE(c->current->position.z - 0.5f, -1e-6f);
+    // A reset puts the cube back into the floor: that overlap is the accepted states' again.
+    sim->reset();
+    const long long bound = sim->stats.passBoundHits;
+    sim->advance(0.01f);
+    EXPECT_EQ(sim->stats.passBoundHits, bound);
+    EXPECT_GT(c->current->position.z, 0.3f);
 }
 
 TEST_F(Detection, EveryPairWithinTheToleranceIsResolvedInOneDetection) {

@@ -36,7 +36,8 @@ struct Case {
 };
 
 // Ten cubes 0.5 apart falling from 1 m; five stacked with 0.0005 m gaps; three layers of nine
-// dropped onto one another, so that passes overlap and halve.
+// dropped onto one another, so that passes overlap and halve; a row of cubes placed 0.1 m into
+// each other and one sunk into the floor, whose overlaps the contacts part.
 const Case kCases[] = {
     {"pile10",
      [] {
@@ -62,6 +63,15 @@ const Case kCases[] = {
          return c;
      },
      40},
+    {"placedIntoEachOther",
+     [] {
+         std::vector<Vec3> c;
+         for (int i = 0; i < 12; ++i)
+             c.push_back({(i - 6.0f) * 0.9f, 0.0f, 0.5005f});
+         c.push_back({0.0f, 3.0f, 0.3f});
+         return c;
+     },
+     30},
 };
 
 class ThreadCount : public testing::TestWithParam<Case> {};
@@ -94,6 +104,9 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
     }
     if (std::string(c.name) == "layers27") {
         EXPECT_GT(one->stats.halvings, 0); // the overlaps that stop a query early were met
+    }
+    if (std::string(c.name) == "placedIntoEachOther") {
+        EXPECT_GT(one->contactModel->stats.contactsResolved, 0); // the overlaps were parted
     }
 }
 
