@@ -86,7 +86,9 @@ void KitObject::place() {
         const fcl::Triangle& t = model_->tri_indices[i];
         const fcl::Vector3d &a = worldVertices_[t[0]], &b = worldVertices_[t[1]],
                             &c = worldVertices_[t[2]];
-        triangleBoxes_[i] = fcl::AABBd(a, b, c);
+        // As FCL's three-point box, whose constructor is out of reach of inlining.
+        triangleBoxes_[i].min_ = a.cwiseMin(b).cwiseMin(c);
+        triangleBoxes_[i].max_ = a.cwiseMax(b).cwiseMax(c);
         triangleNormals_[i] = (b - a).cross(c - a).normalized(); // zero without area
     }
     placedVersion_.store(version_, std::memory_order_release);
@@ -107,6 +109,11 @@ const std::vector<fcl::AABBd>& KitObject::triangleBoxes() {
 const std::vector<fcl::Vector3d>& KitObject::triangleNormals() {
     place();
     return triangleNormals_;
+}
+
+const std::vector<fcl::Vector3d>& KitObject::worldVertices() {
+    place();
+    return worldVertices_;
 }
 
 fcl::Vector3d KitObject::toObject(const fcl::Vector3d& world) const {

@@ -63,6 +63,8 @@ class KitObject {
     // between queries).
     const std::vector<fcl::AABBd>& triangleBoxes();
     const std::vector<fcl::Vector3d>& triangleNormals();
+    // World vertices of the placement, as the model's triangles index them.
+    const std::vector<fcl::Vector3d>& worldVertices();
     fcl::Vector3d toObject(const fcl::Vector3d& world) const;
     const fcl::Transform3d& transform() const { return object_.getTransform(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include <fcl/narrowphase/detail/primitive_shape_algorithm/triangle_distance.h>
 
@@ -19,13 +20,60 @@ bool antiparallel(KitObject& first, KitObject& second, int a, int b) {
     return first.triangleNormals()[a].dot(second.triangleNormals()[b]) < -1.0 + kParallel;
 }
 
+// Squared distance between two boxes: a lower bound of that of what they hold.
+double boxDistance2(const fcl::AABBd& a, const fcl::AABBd& b) {
+    double sum = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        double gap = std::max({a.min_[k] - b.max_[k], b.min_[k] - a.max_[k], 0.0});
+        sum += gap * gap;
+    }
+    return sum;
+}
+
+// Gap between the two triangles' extents along a unit axis (world): no more than their
+// distance.
+double axisGap(const fcl::Vector3d& axis, const fcl::Vector3d ta[3], const fcl::Vector3d tb[3]) {
+    double loA = axis.dot(ta[0]), hiA = loA, loB = axis.dot(tb[0]), hiB = loB;
+    for (int k = 1; k < 3; ++k) {
+        const double sa = axis.dot(ta[k]), sb = axis.dot(tb[k]);
+        loA = std::min(loA, sa);
+        hiA = std::max(hiA, sa);
+        loB = std::min(loB, sb);
+        hiB = std::max(hiB, sb);
+    }
+    return std::max({loB - hiA, loA - hiB, 0.0});
+}
+
+// FCL's triangle keeps its three vertex indices as its only member, behind an accessor that
+// lives in FCL's library, out of reach of inlining; read here directly.
+static_assert(std::is_standard_layout_v<fcl::Triangle> &&
+              sizeof(fcl::Triangle) == 3 * sizeof(std::size_t));
+void corners(const fcl::Vector3d* vertices, const fcl::Triangle& triangle, fcl::Vector3d out[3]) {
+    const std::size_t* index = reinterpret_cast<const std::size_t*>(&triangle);
+    for (int k = 0; k < 3; ++k)
+        out[k] = vertices[index[k]];
+}
+
+// Largest magnitude of a coordinate in a box.
+double magnitude(const fcl::AABBd& box) {
+    return std::max(box.min_.cwiseAbs().maxCoeff(), box.max_.cwiseAbs().maxCoeff());
+}
+
 // Collects measured pairs and keeps the bound that prunes the search: the reach until pairs
 // are found, then the smallest distance plus 2 kEven, which keeps every pair the final choice
 // (faces within kEven of theirs, or all within kEven of the smallest) can need.
 class NearestSet {
   public:
-    NearestSet(double reach, std::vector<TrianglePair>* pairs)
-        : bound_(std::nextafter(reach, kInfinity)), pairs_(*pairs) {
+    NearestSet(KitObject& first, KitObject& second, double reach, std::vector<TrianglePair>* pairs)
+        : boxesFirst_(first.triangleBoxes().data()), boxesSecond_(second.triangleBoxes().data()),
+          normalsFirst_(first.triangleNormals().data()),
+          normalsSecond_(second.triangleNormals().data()),
+          verticesFirst_(first.worldVertices().data()),
+          verticesSecond_(second.worldVertices().data()),
+          trianglesFirst_(first.model().tri_indices), trianglesSecond_(second.model().tri_indices),
+          allowance_(kRounding *
+                     (1.0 + std::max(magnitude(first.worldBox()), magnitude(second.worldBox())))),
+          bound_(std::nextafter(reach, kInfinity)), pairs_(*pairs) {
         pairs_.clear();
     }
 
@@ -33,15 +81,23 @@ class NearestSet {
     // Distance of the nearest facing pair so far; infinite while there is none.
     double faceDistance() const { return nearestFace_; }
 
-    void measure(KitObject& first, KitObject& second, int a, int b) {
+    void measure(int a, int b) {
+        // Cheap lower bounds first (world boxes, extents along either triangle's normal): most
+        // pairs the trees let through are farther than the bound. The allowance covers their
+        // rounding, so that a pair they leave out is one the exact distance would leave out.
+        const double limit = bound_ + allowance_;
+        if (boxDistance2(boxesFirst_[a], boxesSecond_[b]) > limit * limit)
+            return;
         fcl::Vector3d ta[3], tb[3], p, q;
-        first.worldTriangle(a, ta);
-        second.worldTriangle(b, tb);
+        corners(verticesFirst_, trianglesFirst_[a], ta);
+        corners(verticesSecond_, trianglesSecond_[b], tb);
+        if (axisGap(normalsFirst_[a], ta, tb) > limit || axisGap(normalsSecond_[b], ta, tb) > limit)
+            return;
         double d = TriangleDistance::triDistance(ta[0], ta[1], ta[2], tb[0], tb[1], tb[2], p, q);
         if (!(d <= bound_))
             return;
         Polygon over;
-        if (antiparallel(first, second, a, b))
+        if (normalsFirst_[a].dot(normalsSecond_[b]) < -1.0 + kParallel) // antiparallel
             over = overTriangle(ta, tb);
         bool facing = !over.empty();
         pairs_.push_back({a, b, d, p, q, facing, std::move(over)});
@@ -66,21 +122,23 @@ class NearestSet {
     }
 
   private:
+    static constexpr double kRounding = 1e-9; // relative to the coordinates' magnitude
+
+    // World boxes and normals of the triangles, placed before the search starts.
+    const fcl::AABBd* boxesFirst_;
+    const fcl::AABBd* boxesSecond_;
+    const fcl::Vector3d* normalsFirst_;
+    const fcl::Vector3d* normalsSecond_;
+    const fcl::Vector3d* verticesFirst_;
+    const fcl::Vector3d* verticesSecond_;
+    const fcl::Triangle* trianglesFirst_;
+    const fcl::Triangle* trianglesSecond_;
+    double allowance_;
     double bound_;
     double nearestFace_ = kInfinity;
     double nearestOther_ = kInfinity;
     std::vector<TrianglePair>& pairs_;
 };
-
-// Squared distance between two boxes: a lower bound of that of what they hold.
-double boxDistance2(const fcl::AABBd& a, const fcl::AABBd& b) {
-    double sum = 0.0;
-    for (int k = 0; k < 3; ++k) {
-        double gap = std::max({a.min_[k] - b.max_[k], b.min_[k] - a.max_[k], 0.0});
-        sum += gap * gap;
-    }
-    return sum;
-}
 
 using Candidate = SearchBuffers::Candidate;
 
@@ -123,7 +181,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     for (const Candidate& c : facing) {
         if (c.boxDistance2 > set->bound() * set->bound())
             break;
-        set->measure(first, second, c.a, c.b);
+        set->measure(c.a, c.b);
     }
     // Pairs whose boxes are no nearer than the facing faces found can only tie with them.
     const double faces = set->faceDistance();
@@ -132,7 +190,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     for (const Candidate& c : other) {
         if (c.boxDistance2 > set->bound() * set->bound() || c.boxDistance2 >= skip2)
             break;
-        set->measure(first, second, c.a, c.b);
+        set->measure(c.a, c.b);
     }
 }
 
@@ -143,8 +201,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
 class TreeSearch {
   public:
     TreeSearch(KitObject& first, KitObject& second, NearestSet* set)
-        : first_(first), second_(second), treeFirst_(first.model()), treeSecond_(second.model()),
-          set_(set) {
+        : nodesFirst_(&first.model().getBV(0)), nodesSecond_(&second.model().getBV(0)), set_(set) {
         const fcl::Matrix3d back = first.transform().linear().transpose();
         rotation_ = back * second.transform().linear();
         absRotation_ = rotation_.cwiseAbs();
@@ -152,54 +209,80 @@ class TreeSearch {
     }
 
     void run() {
-        const double d = boxDistance(0, 0);
-        if (d < set_->bound())
-            search(0, 0);
+        const Carried root = carry(0);
+        if (within(boxDistance2(0, root)))
+            search(0, 0, root);
     }
 
   private:
-    double boxDistance(int a, int b) const {
-        const fcl::AABBd& boxA = treeFirst_.getBV(a).bv;
-        const fcl::AABBd& boxB = treeSecond_.getBV(b).bv;
-        const fcl::Vector3d centre = rotation_ * boxB.center() + translation_;
-        const fcl::Vector3d half = absRotation_ * (0.5 * (boxB.max_ - boxB.min_));
-        double sum = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double gap = std::max(
-                {boxA.min_[k] - (centre[k] + half[k]), (centre[k] - half[k]) - boxA.max_[k], 0.0});
-            sum += gap * gap;
-        }
-        return std::sqrt(sum);
+    // A box of the second's tree carried into the first's coordinates, as the box around it
+    // there (centre and half extents): no nearer to anything than what it holds. Worked out
+    // once per node visited and handed down while the first's tree is split.
+    struct Carried {
+        fcl::Vector3d centre, half;
+    };
+
+    // FCL's node accessors live in its library, out of reach of inlining; this search spends
+    // most of its time in them otherwise. A node's first_child is negative on a leaf, where it
+    // holds -(triangle + 1).
+    static bool leaf(const fcl::BVNode<fcl::AABBd>& node) { return node.first_child < 0; }
+    static int triangle(const fcl::BVNode<fcl::AABBd>& node) { return -(node.first_child + 1); }
+    static double size2(const fcl::AABBd& box) { return (box.max_ - box.min_).squaredNorm(); }
+
+    Carried carry(int b) const {
+        const fcl::AABBd& box = nodesSecond_[b].bv;
+        return {rotation_ * ((box.min_ + box.max_) * 0.5) + translation_,
+                absRotation_ * (0.5 * (box.max_ - box.min_))};
     }
 
-    void search(int a, int b) {
-        const fcl::BVNode<fcl::AABBd>& nodeA = treeFirst_.getBV(a);
-        const fcl::BVNode<fcl::AABBd>& nodeB = treeSecond_.getBV(b);
-        if (nodeA.isLeaf() && nodeB.isLeaf()) {
-            set_->measure(first_, second_, nodeA.primitiveId(), nodeB.primitiveId());
+    // Squared distance between node a's box and a carried box.
+    double boxDistance2(int a, const Carried& carried) const {
+        const fcl::AABBd& box = nodesFirst_[a].bv;
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double gap = std::max({box.min_[k] - (carried.centre[k] + carried.half[k]),
+                                         (carried.centre[k] - carried.half[k]) - box.max_[k], 0.0});
+            sum += gap * gap;
+        }
+        return sum;
+    }
+
+    // Whether boxes at squared distance d2 may hold a pair within the bound. The squares save
+    // a root per pair of boxes; the widening keeps every pair that the distances would keep.
+    bool within(double d2) const {
+        const double bound = set_->bound();
+        return d2 <= bound * bound * (1.0 + 1e-12);
+    }
+
+    // Nodes a and b, b's box carried as `carried`.
+    void search(int a, int b, const Carried& carried) {
+        const fcl::BVNode<fcl::AABBd>& nodeA = nodesFirst_[a];
+        const fcl::BVNode<fcl::AABBd>& nodeB = nodesSecond_[b];
+        const bool leafA = leaf(nodeA), leafB = leaf(nodeB);
+        if (leafA && leafB) {
+            set_->measure(triangle(nodeA), triangle(nodeB));
             return;
         }
         // Split the larger box, as FCL's own searches do.
-        const bool splitFirst =
-            nodeB.isLeaf() || (!nodeA.isLeaf() && nodeA.bv.size() > nodeB.bv.size());
+        const bool splitFirst = leafB || (!leafA && size2(nodeA.bv) > size2(nodeB.bv));
         int pairs[2][2];
+        Carried carriedChild[2];
+        double d2[2];
         for (int k = 0; k < 2; ++k) {
-            pairs[k][0] = splitFirst ? nodeA.leftChild() + k : a;
-            pairs[k][1] = splitFirst ? b : nodeB.leftChild() + k;
+            pairs[k][0] = splitFirst ? nodeA.first_child + k : a;
+            pairs[k][1] = splitFirst ? b : nodeB.first_child + k;
+            carriedChild[k] = splitFirst ? carried : carry(pairs[k][1]);
+            d2[k] = boxDistance2(pairs[k][0], carriedChild[k]);
         }
-        double d[2] = {boxDistance(pairs[0][0], pairs[0][1]),
-                       boxDistance(pairs[1][0], pairs[1][1])};
-        const int nearer = d[1] < d[0] ? 1 : 0;
+        const int nearer = d2[1] < d2[0] ? 1 : 0;
         for (int k : {nearer, 1 - nearer}) {
-            if (d[k] < set_->bound()) // the bound may have shrunk in the nearer one
-                search(pairs[k][0], pairs[k][1]);
+            if (within(d2[k])) // the bound may have shrunk in the nearer one
+                search(pairs[k][0], pairs[k][1], carriedChild[k]);
         }
     }
 
-    KitObject& first_;
-    KitObject& second_;
-    const MeshModel& treeFirst_;
-    const MeshModel& treeSecond_;
+    const fcl::BVNode<fcl::AABBd>* nodesFirst_; // the trees' nodes, held in one array each
+    const fcl::BVNode<fcl::AABBd>* nodesSecond_;
     NearestSet* set_;
     fcl::Matrix3d rotation_; // second's coordinates -> first's
     fcl::Matrix3d absRotation_;
@@ -214,7 +297,7 @@ void traverse(KitObject& first, KitObject& second, NearestSet* set) {
 
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
                                                   SearchBuffers* buffers) {
-    NearestSet set(reach, &buffers->pairs);
+    NearestSet set(first, second, reach, &buffers->pairs);
     if (static_cast<long long>(first.triangleCount()) * second.triangleCount() <= scanLimit)
         scan(first, second, &set, buffers);
     else
