@@ -6,6 +6,7 @@
 
 #include "cli/command_output.h"
 #include "cli/commands.h"
+#include "collision/collision_scene.h"
 
 #ifndef KESTREL_VERSION
 #define KESTREL_VERSION "unknown"
@@ -33,7 +34,8 @@ CLI::Option* addThreads(CLI::App* command, std::string& value) {
     return command
         ->add_option("--threads", value,
                      "Threads that measure contacts; the motion is the same whatever the "
-                     "number (default: one per core)")
+                     "number (default: one per core, at most " +
+                         std::to_string(DefaultKitThreadsAtMost) + ")")
         ->type_name("N");
 }
 

@@ -21,7 +21,7 @@ struct SimulateOptions {
     std::string seconds;
     std::optional<std::string> step;    // default: the scene's timer tick
     std::optional<std::string> csv;     // "-": standard output
-    std::optional<std::string> threads; // default: one per core
+    std::optional<std::string> threads; // default: defaultKitThreads()
 };
 
 struct ExportOptions {
@@ -36,5 +36,5 @@ struct ExportOptions {
     std::string viewDistance = "13";
     std::optional<std::string> viewRotate; // X,Y,Z,DEGREES
     std::optional<std::string> frames;     // FIRST:LAST
-    std::optional<std::string> threads;    // default: one per core
+    std::optional<std::string> threads;    // default: defaultKitThreads()
 };

@@ -19,8 +19,12 @@ using kit::PairRecord;
 using kit::PairStatus;
 
 int defaultKitThreads() {
+    // A query is tens to hundreds of microseconds of pairs of about a microsecond each, so
+    // waking more workers than DefaultKitThreadsAtMost costs more than they measure: on a
+    // 15-core machine the demo scene stepped in 0.24 wall s per simulated s on 4 threads and
+    // 0.52 on 15, slower than on one (0.41).
     const unsigned cores = std::thread::hardware_concurrency(); // 0 when unknown
-    return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(MaxKitThreads)));
+    return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(DefaultKitThreadsAtMost)));
 }
 
 CollisionScene::CollisionScene(bool broadPhase)

@@ -19,10 +19,12 @@ struct PairRecord;
 struct PairJob;
 } // namespace kit
 
-// Threads that measure pairs when nobody says otherwise: one per core of the machine.
+// Threads that measure pairs when nobody says otherwise: one per core of the machine, up to
+// DefaultKitThreadsAtMost.
 int defaultKitThreads();
 // More threads than this are a mistake, not a machine.
 inline constexpr int MaxKitThreads = 1024;
+inline constexpr int DefaultKitThreadsAtMost = 4;
 
 // One triangle mesh as the kit reads it: x, y, z per vertex, three vertex indices per triangle.
 struct MeshPiece {
