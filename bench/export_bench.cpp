@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "images/pixmill.h"
 #include "render/draw_frame.h"
 #include "render/frame_export.h"
@@ -26,19 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~Scratch() {
-        if (!path.empty())
-            fs::remove_all(path);
-    }
-};
 
 // The demo scene in a small headless context, with the window's initial view and lights.
 struct DemoScene {

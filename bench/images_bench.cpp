@@ -3,6 +3,7 @@
 // memory copy, and a plain file write), so the encoding overhead reads off as a ratio of the
 // frames/s counters. File benchmarks count wall-clock time, since the writes wait on the disk.
 
+#include "bench/scratch_folder.h"
 #include "images/pixmill.h"
 
 #include <benchmark/benchmark.h>
@@ -55,21 +56,6 @@ std::vector<unsigned char> makeFrame(int content) {
         }
     return pixels;
 }
-
-// A scratch folder for the files a benchmark writes, removed afterwards; empty if none could
-// be made.
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~Scratch() {
-        if (!path.empty())
-            fs::remove_all(path);
-    }
-};
 
 void reportFrames(benchmark::State& state) {
     state.counters["frames/s"] =
