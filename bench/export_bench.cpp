@@ -19,6 +19,7 @@
 #include "render/frame_export.h"
 #include "render/frame_writers.h"
 #include "render/gl_context.h"
+#include "render/offscreen_frame.h"
 #include "render/scene_simulation.h"
 #include "render/view.h"
 #include "scene/scene_loader.h"
@@ -93,20 +94,7 @@ void BM_ReadBackAndEncode(benchmark::State& state) {
     }
     const int width = 640;
     const int height = 480;
-    GLuint framebuffer = 0;
-    GLuint renderbuffers[2] = {0, 0};
-    glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(2, renderbuffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              renderbuffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                              renderbuffers[1]);
-    glViewport(0, 0, width, height);
+    OffscreenFrame frame(width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo.scene->advance(0.5f); // bodies in mid-fall, as an export sees them
     glFinish();
@@ -114,12 +102,12 @@ void BM_ReadBackAndEncode(benchmark::State& state) {
     pixmillInit();
     const std::string output = scratch.path.string();
     pixmillSetParameter(0, "output", output.c_str());
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> readBack(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> pixels(readBack.size());
     std::string error;
     int number = 0;
     for (auto _ : state) {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        frame.read(&readBack, &pixels);
         if (!writeFrameImage("animation" + std::to_string(number++ % 100), width, height, pixels,
                              &error)) {
             state.SkipWithError(error.c_str());
@@ -127,9 +115,6 @@ void BM_ReadBackAndEncode(benchmark::State& state) {
         }
     }
     pixmillShutdown();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(2, renderbuffers);
-    glDeleteFramebuffers(1, &framebuffer);
     reportFrames(state, 1.0);
 }
 BENCHMARK(BM_ReadBackAndEncode)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,7 +5,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 add_library(kestrel_frame_export STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frame_export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_export_check.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frame_writers.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/frame_writers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/offscreen_frame.cpp)
 target_include_directories(kestrel_frame_export PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)
 target_link_libraries(kestrel_frame_export PUBLIC kestrel_sim kestrel_pixmill

@@ -8,84 +8,11 @@
 
 #include "images/pixmill.h"
 #include "render/frame_writers.h"
-#include "render/view.h"
+#include "render/offscreen_frame.h"
 #include "sim/finite_state.h"
 #include "sim/simulation.h"
 
 namespace {
-
-// A framebuffer object of the export size with colour and depth, so that every pixel of a frame
-// is drawn whatever the size of the window the context belongs to. Restores the binding,
-// viewport and projection it found when it goes.
-class OffscreenFrame {
-  public:
-    OffscreenFrame(int width, int height) : width_(width), height_(height) {
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldDraw_);
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead_);
-        glGetIntegerv(GL_VIEWPORT, oldViewport_);
-        glGetFloatv(GL_PROJECTION_MATRIX, oldProjection_);
-        glGenFramebuffers(1, &framebuffer_);
-        glGenRenderbuffers(2, renderbuffers_);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  renderbuffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  renderbuffers_[1]);
-        complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        bind();
-    }
-    ~OffscreenFrame() {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(oldDraw_));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead_));
-        glViewport(oldViewport_[0], oldViewport_[1], oldViewport_[2], oldViewport_[3]);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(oldProjection_);
-        glMatrixMode(GL_MODELVIEW);
-        glDeleteRenderbuffers(2, renderbuffers_);
-        glDeleteFramebuffers(1, &framebuffer_);
-    }
-    OffscreenFrame(const OffscreenFrame&) = delete;
-    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
-
-    bool complete() const { return complete_; }
-
-    // Binding, viewport and projection are context state that event processing between
-    // frames could change, so every frame sets them again.
-    void bind() const {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glViewport(0, 0, width_, height_);
-        loadProjection(width_, height_);
-    }
-
-    // The picture in file order: the top row first.
-    void read(std::vector<std::uint8_t>* readBack, std::vector<std::uint8_t>* fileOrder) const {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack->data());
-        const std::size_t row = static_cast<std::size_t>(width_) * 4;
-        for (int i = 0; i < height_; ++i) {
-            const auto from =
-                readBack->begin() + static_cast<std::ptrdiff_t>((height_ - 1 - i) * row);
-            std::copy(from, from + static_cast<std::ptrdiff_t>(row),
-                      fileOrder->begin() + static_cast<std::ptrdiff_t>(i * row));
-        }
-    }
-
-  private:
-    int width_;
-    int height_;
-    GLint oldDraw_ = 0;
-    GLint oldRead_ = 0;
-    GLint oldViewport_[4] = {0, 0, 0, 0};
-    GLfloat oldProjection_[16] = {};
-    GLuint framebuffer_ = 0;
-    GLuint renderbuffers_[2] = {0, 0};
-    bool complete_ = false;
-};
 
 // Whether this renderer can give a framebuffer of the size, and if not, why.
 std::string checkRendererLimits(int width, int height) {

@@ -1,0 +1,56 @@
+#include "render/offscreen_frame.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "render/view.h"
+
+OffscreenFrame::OffscreenFrame(int width, int height) : width_(width), height_(height) {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldDraw_);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead_);
+    glGetIntegerv(GL_VIEWPORT, oldViewport_);
+    glGetFloatv(GL_PROJECTION_MATRIX, oldProjection_);
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(2, renderbuffers_);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              renderbuffers_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              renderbuffers_[1]);
+    complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bind();
+}
+
+OffscreenFrame::~OffscreenFrame() {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(oldDraw_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead_));
+    glViewport(oldViewport_[0], oldViewport_[1], oldViewport_[2], oldViewport_[3]);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(oldProjection_);
+    glMatrixMode(GL_MODELVIEW);
+    glDeleteRenderbuffers(2, renderbuffers_);
+    glDeleteFramebuffers(1, &framebuffer_);
+}
+
+void OffscreenFrame::bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width_, height_);
+    loadProjection(width_, height_);
+}
+
+void OffscreenFrame::read(std::vector<std::uint8_t>* readBack,
+                          std::vector<std::uint8_t>* fileOrder) const {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack->data());
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    for (int i = 0; i < height_; ++i) {
+        const auto from = readBack->begin() + static_cast<std::ptrdiff_t>((height_ - 1 - i) * row);
+        std::copy(from, from + static_cast<std::ptrdiff_t>(row),
+                  fileOrder->begin() + static_cast<std::ptrdiff_t>(i * row));
+    }
+}
