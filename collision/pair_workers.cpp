@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 #include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
 
@@ -13,6 +15,14 @@ namespace kit {
 
 struct PairWorkers::Pool {
     explicit Pool(int threads) : arena(threads) {}
+    // The last pool to go waits for the worker threads to end. Workers left running into the
+    // process's exit raced its exit-time handlers (LeakSanitizer's stop-the-world crashed on
+    // them); while other pools live, the finish just declines.
+    ~Pool() {
+        arena.terminate();
+        tbb::finalize(scheduler, std::nothrow);
+    }
+    tbb::task_scheduler_handle scheduler{tbb::attach{}};
     tbb::task_arena arena;
     tbb::enumerable_thread_specific<SearchBuffers> buffers;
 };
