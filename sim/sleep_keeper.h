@@ -16,15 +16,20 @@ class RigidBody;
 // rests on it would sag. A sleeping body keeps its state bit for bit, at zero velocity, so the
 // kit reuses its pair results and its contacts with other still bodies need no impulses.
 // It wakes with its whole island when an impulse reaches it (an awake body pushes against it),
-// when the forces on it change (a grab, gravity), and on reset.
+// when the forces on it change (a grab, gravity), and on reset. Whoever sets a sleeping body's
+// state by hand wakes it (wake) first.
 class SleepKeeper {
   public:
-    // m: a thirtieth of the slowest resting drift the scenes' rest limits allow (1 cm/s), and
-    // half the kit's default tolerance: a body moving off by this much is not resting.
+    // m: half the kit's default tolerance, the gap resting contacts keep. A body that moves
+    // less than that has kept its contacts as they were; the rocking of cubes resting in piles
+    // (a quarter of a millimetre) stays inside it, and it is well below what the rest limits
+    // allow (1 mm of height, 1 cm of path per second).
     static constexpr float QuietDistance = 0.0005f;
-    // s: how long a body must stay quiet. A body sliding from rest with acceleration a moves
-    // a T^2 / 2 in this time, so only slides slower than 2 QuietDistance / T^2 (4 mm/s^2,
-    // far below any friction or slope a scene would notice) could pass for resting.
+    // s: how long every body of an island must stay quiet. A body sliding from rest with
+    // acceleration a moves a T^2 / 2 in that time, so only a slide slower than
+    // 2 QuietDistance / T^2 = 4 mm/s^2 could pass for rest. Longer spells let the columns of
+    // deep piles start rocking (one contact per pair pushes a slightly tilted cube off
+    // centre) before they fall asleep, and they never settle enough again.
     static constexpr float QuietTime = 0.5f;
 
     bool enabled = true;
