@@ -85,8 +85,21 @@ TEST(Sleep, ASettledPileIsBitStillAndAStruckStackMovesAsIfItHadNotSlept) {
     EXPECT_EQ(asleep.sim->stats.passBoundHits, 0);
 }
 
+// A cube set on a fixed block whose top is tilted by `degrees` about x, with friction mu.
+std::function<RigidBody*(ContactScene&)> slope(float degrees, float mu) {
+    return [degrees, mu](ContactScene& s) {
+        s.model->defaultFriction = mu;
+        const float a = degrees * 3.14159265f / 180.0f;
+        const Vec3 up{0, -std::sin(a), std::cos(a)};
+        addNumbered(s.sim.get(), cubeBody(s.model, Vec3{-10 * up.x, -10 * up.y, 8 - 10 * up.z}, 0,
+                                          20, degrees, Vec3{1, 0, 0}));
+        const float lift = 0.5005f;
+        return s.cube(Vec3{lift * up.x, lift * up.y, 8 + lift * up.z}, degrees, {1, 0, 0});
+    };
+}
+
 TEST(Sleep, WhatMovesStaysAwake) {
-    // Each body moves for the whole watch, however slowly it starts: from rest down a slope,
+    // Each body moves for the whole watch, however slowly it starts: from rest down slopes,
     // spinning in place on the floor (its corners move though its centre stays), rising from
     // rest in a weak upward pull, and sliding to a stop along the floor.
     struct Case {
@@ -95,17 +108,9 @@ TEST(Sleep, WhatMovesStaysAwake) {
         float seconds;
     };
     const Case cases[] = {
-        {"slides down a 30 degree slope, mu 0.3",
-         [](ContactScene& s) {
-             s.model->defaultFriction = 0.3f;
-             const float a = 30.0f * 3.14159265f / 180.0f;
-             const Vec3 up{0, -std::sin(a), std::cos(a)};
-             addNumbered(s.sim.get(), cubeBody(s.model, Vec3{-10 * up.x, -10 * up.y, 8 - 10 * up.z},
-                                               0, 20, 30.0f, Vec3{1, 0, 0}));
-             const float lift = 0.5005f;
-             return s.cube(Vec3{lift * up.x, lift * up.y, 8 + lift * up.z}, 30.0f, {1, 0, 0});
-         },
-         1.5f},
+        {"slides down a 30 degree slope, mu 0.3", slope(30.0f, 0.3f), 1.5f},
+        // tan 17 degrees = 0.306: it creeps off at 0.054 m/s^2.
+        {"creeps down a slope barely steeper than friction holds", slope(17.0f, 0.3f), 1.5f},
         {"spins slowly in place",
          [](ContactScene& s) {
              RigidBody* c = s.cube({0, 0, 0.5005f});
