@@ -19,6 +19,7 @@ constexpr int kFrames = 150;
 template <class Make> void runScene(benchmark::State& state, Make make) {
     double wall = 0.0, query = 0.0;
     long long subSteps = 0, passes = 0, halvings = 0, boundHits = 0, resolved = 0;
+    long long bodySubSteps = 0, asleep = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Simulation> sim = make();
@@ -34,6 +35,8 @@ template <class Make> void runScene(benchmark::State& state, Make make) {
         halvings += sim->stats.halvings;
         boundHits += sim->stats.passBoundHits;
         resolved += model->stats.contactsResolved;
+        bodySubSteps += sim->stats.bodySubSteps;
+        asleep += sim->stats.asleepBodySubSteps;
         state.PauseTiming();
         sim.reset();
         state.ResumeTiming();
@@ -45,6 +48,8 @@ template <class Make> void runScene(benchmark::State& state, Make make) {
     state.counters["halvings_per_substep"] = static_cast<double>(halvings) / subSteps;
     state.counters["contacts_per_substep"] = static_cast<double>(resolved) / subSteps;
     state.counters["pass_bound_hits"] = static_cast<double>(boundHits) / state.iterations();
+    state.counters["asleep_share"] =
+        bodySubSteps > 0 ? static_cast<double>(asleep) / bodySubSteps : 0.0;
 }
 
 void BM_CubePile(benchmark::State& state) {
@@ -54,6 +59,17 @@ void BM_CubePile(benchmark::State& state) {
 BENCHMARK(BM_CubePile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Ten layers land on one another: over a minute per iteration, so once.
 BENCHMARK(BM_CubePile)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same piles with every body kept awake: what sleeping saves.
+void BM_CubePileAwake(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    runScene(state, [count] {
+        std::unique_ptr<Simulation> sim = cubePile(count, 20.0f);
+        sim->sleep.enabled = false;
+        return sim;
+    });
+}
+BENCHMARK(BM_CubePileAwake)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A resting stack: every sub-step the floor has to carry the whole column.
 void BM_CubeStack(benchmark::State& state) {

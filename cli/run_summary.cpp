@@ -25,8 +25,12 @@ std::string ratio(double part, double whole, int decimals) {
 } // namespace
 
 SimulationStats statsSince(const SimulationStats& before, const SimulationStats& after) {
-    return {after.subSteps - before.subSteps, after.passes - before.passes,
-            after.halvings - before.halvings, after.passBoundHits - before.passBoundHits};
+    return {after.subSteps - before.subSteps,
+            after.passes - before.passes,
+            after.halvings - before.halvings,
+            after.passBoundHits - before.passBoundHits,
+            after.bodySubSteps - before.bodySubSteps,
+            after.asleepBodySubSteps - before.asleepBodySubSteps};
 }
 
 ContactStats statsSince(const ContactStats& before, const ContactStats& after) {
@@ -52,6 +56,10 @@ std::string runSummaryText(const RunSummary& s) {
     text += line("contacts resolved", count(s.contacts.contactsResolved) + " (" +
                                           ratio(s.contacts.contactsResolved, subSteps, 3) +
                                           " per sub-step)");
+    text += line("body sub-steps asleep",
+                 count(sim.asleepBodySubSteps) + " (" +
+                     ratio(sim.asleepBodySubSteps, static_cast<double>(sim.bodySubSteps), 3) +
+                     " of those of bodies not fixed)");
     text += line("sub-steps that hit the pass bound", count(sim.passBoundHits));
     text += line("resolutions that hit the round bound", count(s.contacts.resolveBoundHits));
     text += line("non-finite impulses refused", count(s.contacts.nonFiniteImpulses));

@@ -136,7 +136,7 @@ RigidBody::~RigidBody() = default;
 void RigidBody::integrate(float dt) {
     const BodyState& c = *current;
     BodyState& n = *next;
-    if (fixed()) {
+    if (still()) {
         n = c;
         return;
     }

@@ -34,6 +34,8 @@ class RigidBody {
     void swapStates();
 
     bool fixed() const { return (flags & 1) != 0; }
+    // Neither integrated nor pushed by contacts with other still bodies: fixed, or asleep.
+    bool still() const { return fixed() || asleep; }
 
     BodyState* next = &stateA;    // tentative state written by integrate
     BodyState* current = &stateB; // accepted state: drawn, read by contacts, restored by reset
@@ -47,8 +49,11 @@ class RigidBody {
     Mat4 inverseInertia; // body frame
     int contactId = -1;
     std::unique_ptr<GeometryList> pieces;
-    Vec3 force;         // world frame, N, of the current pass
-    Vec3 torque;        // world frame, N m, of the current pass
-    int sceneIndex = 0; // creation index; row/column of the pair tables
+    Vec3 force;          // world frame, N, of the current pass
+    Vec3 torque;         // world frame, N m, of the current pass
+    int sceneIndex = 0;  // creation index; row/column of the pair tables
+    int entryIndex = -1; // place among the simulation's entries; -1 until added
+    // Put to sleep by the simulation: the state stays as it is, bit for bit, until woken.
+    bool asleep = false;
     BodyFault fault = BodyFault::None;
 };

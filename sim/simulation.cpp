@@ -38,6 +38,7 @@ void Simulation::addBody(std::unique_ptr<RigidBody> body) {
     }
     BodyEntry entry;
     entry.initialState = *body->current;
+    body->entryIndex = bodyCount();
     entry.body = std::move(body);
     entries.push_back(std::move(entry));
 }
@@ -78,6 +79,14 @@ void Simulation::step(float interval) {
 
 void Simulation::subStep(float h) {
     ++stats.subSteps;
+    if (!sleep.enabled && sleep.asleepCount() > 0)
+        sleep.wakeAll(entries);
+    for (const BodyEntry& e : entries) {
+        if (!e.body->fixed()) {
+            ++stats.bodySubSteps;
+            stats.asleepBodySubSteps += e.body->asleep ? 1 : 0;
+        }
+    }
     // Times within the sub-step, s: accepted so far, and where the next tentative pass ends.
     float reached = 0.0f;
     float trial = h;
@@ -89,6 +98,8 @@ void Simulation::subStep(float h) {
         for (const BodyEntry& e : entries) {
             applyForces(e.body.get());
         }
+        if (sleep.asleepCount() > 0)
+            sleep.wakeOnForces(entries);
         const float dt = trial - reached;
         for (const BodyEntry& e : entries) {
             RigidBody* b = e.body.get();
@@ -99,6 +110,9 @@ void Simulation::subStep(float h) {
         const int r = contactModel->detectContacts();
         ++passes;
         ++stats.passes;
+        // An awake body pushed against a sleeping one: it and its island move from here on.
+        if (r == DetectResolved && sleep.asleepCount() > 0)
+            sleep.wakeOnImpulses(entries);
 
         if (r == DetectAccept) {
             for (const BodyEntry& e : entries) {
@@ -133,9 +147,17 @@ void Simulation::subStep(float h) {
             return;
         }
     }
+    if (sleep.enabled) {
+        sleep.subStepAccepted(entries, *contactModel, h);
+        for (RigidBody* b : sleep.fellAsleep()) {
+            applyForces(b); // at rest: the forces its sleep is judged under
+            sleep.forcesOfSleep(*b);
+        }
+    }
 }
 
 void Simulation::reset() {
+    sleep.wakeAll(entries);
     for (BodyEntry& e : entries) {
         *e.body->current = e.initialState;
     }

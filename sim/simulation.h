@@ -9,6 +9,7 @@
 #include "sim/body_state.h"
 #include "sim/contact_model.h"
 #include "sim/rigid_body.h"
+#include "sim/sleep_keeper.h"
 
 struct BodyEntry {
     std::unique_ptr<RigidBody> body;
@@ -20,7 +21,9 @@ struct SimulationStats {
     long long subSteps = 0;
     long long passes = 0;
     long long halvings = 0;
-    long long passBoundHits = 0; // sub-steps ended by the pass bound or a halving that stalled
+    long long passBoundHits = 0;      // sub-steps ended by the pass bound or a halving that stalled
+    long long bodySubSteps = 0;       // sub-steps times the bodies that are not fixed
+    long long asleepBodySubSteps = 0; // of those, the ones a body slept through
 };
 
 // The world: bodies, parameters, a contact model, and adaptive sub-stepping.
@@ -57,4 +60,6 @@ class Simulation {
     float linearDamping = 0.04f;  // N per m/s
     float angularDamping = 0.01f; // N m per rad/s
     SimulationStats stats;
+    // Resting bodies asleep; `sleep.enabled = false` keeps every body awake.
+    SleepKeeper sleep;
 };

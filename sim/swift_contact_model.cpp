@@ -188,6 +188,8 @@ int SwiftContactModel::detectContacts() {
         if (!made)
             continue;
         detectedPairs.push_back({c.body0, c.point0, c.normal});
+        if (c.body0->still() && c.body1->still())
+            continue; // neither moves (fixed or asleep): nothing to resolve
         approach = approach || approaching(c);
         contacts.push_back(c);
     }

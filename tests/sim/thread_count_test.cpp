@@ -37,7 +37,8 @@ struct Case {
 
 // Ten cubes 0.5 apart falling from 1 m; five stacked with 0.0005 m gaps; three layers of nine
 // dropped onto one another, so that passes overlap and halve; a row of cubes placed 0.1 m into
-// each other and one sunk into the floor, whose overlaps the contacts part.
+// each other and one sunk into the floor, whose overlaps the contacts part; a row placed at
+// rest, asleep by the time a cube dropped from 5 m lands on it and wakes it.
 const Case kCases[] = {
     {"pile10",
      [] {
@@ -72,6 +73,15 @@ const Case kCases[] = {
          return c;
      },
      30},
+    {"sleepersStruck",
+     [] {
+         std::vector<Vec3> c;
+         for (int i = 0; i < 4; ++i)
+             c.push_back({i * 1.0005f, 0.0f, 0.5005f});
+         c.push_back({1.2f, 0.1f, 5.0f});
+         return c;
+     },
+     60},
 };
 
 class ThreadCount : public testing::TestWithParam<Case> {};
@@ -104,6 +114,10 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
     }
     if (std::string(c.name) == "layers27") {
         EXPECT_GT(one->stats.halvings, 0); // the overlaps that stop a query early were met
+    }
+    if (std::string(c.name) == "sleepersStruck") {
+        EXPECT_GT(one->stats.asleepBodySubSteps, 0); // the row slept before it was struck
+        EXPECT_LT(one->sleep.asleepCount(), 5);
     }
     if (std::string(c.name) == "placedIntoEachOther") {
         EXPECT_GT(one->contactModel->stats.contactsResolved, 0); // the overlaps were parted
