@@ -1,7 +1,9 @@
 // The export of the bundled demo scene at 640 x 480, as `kestrel-cli export` runs it, beside
 // the limit set by reading a frame back and encoding it on one thread: encoding on worker
 // threads lets the whole export beat that limit once simulating and drawing are the slower
-// part. Both count wall-clock time, since files are written.
+// part. Simulating runs ahead of the drawing, so the export goes at the pace of the slower of
+// the two: the same export with the bodies at rest, and drawing plus reading back alone, show
+// the drawing side's pace. All count wall-clock time, since files are written.
 
 #include <epoxy/gl.h>
 
@@ -17,6 +19,7 @@
 #include "images/pixmill.h"
 #include "render/draw_frame.h"
 #include "render/frame_export.h"
+#include "render/frame_export_rasterizer.h"
 #include "render/frame_writers.h"
 #include "render/gl_context.h"
 #include "render/offscreen_frame.h"
@@ -37,6 +40,7 @@ struct DemoScene {
     Vec3 translation = InitialViewTranslation;
 
     DemoScene() {
+        rasterizeOnTheDrawingThread(); // as kestrel-cli export does
         context = std::make_unique<GlContext>(16, 16, PixelFormatRequest());
         if (context->renderContext == nullptr || !context->makeCurrent())
             return;
@@ -60,13 +64,17 @@ void reportFrames(benchmark::State& state, double framesPerIteration) {
 }
 
 // The whole default export: 301 frames, simulated, drawn, read back, encoded and written.
-void BM_ExportDemo(benchmark::State& state) {
+// With `still`, nothing pulls the bodies, so they stay where the scene puts them and simulating
+// costs next to nothing: the pace of drawing, reading back and encoding alone.
+void exportDemo(benchmark::State& state, bool still) {
     DemoScene demo;
     Scratch scratch;
     if (!demo.scene || scratch.path.empty()) {
         state.SkipWithError("no headless context, demo scene or scratch folder");
         return;
     }
+    if (still)
+        demo.scene->gravity = Vec3{};
     FrameExportSettings settings;
     settings.where = scratch.path.string();
     int frames = 0;
@@ -81,7 +89,38 @@ void BM_ExportDemo(benchmark::State& state) {
     }
     reportFrames(state, frames);
 }
+void BM_ExportDemo(benchmark::State& state) {
+    exportDemo(state, false);
+}
 BENCHMARK(BM_ExportDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_ExportDemoAtRest(benchmark::State& state) {
+    exportDemo(state, true);
+}
+BENCHMARK(BM_ExportDemoAtRest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Drawing a demo frame into the export's buffer and reading it back in file order, on the
+// thread that owns the context: the drawing side's share of each frame.
+void BM_DrawAndReadBack(benchmark::State& state) {
+    DemoScene demo;
+    if (!demo.scene) {
+        state.SkipWithError("no headless context or demo scene");
+        return;
+    }
+    const int width = 640;
+    const int height = 480;
+    OffscreenFrame frame(width, height);
+    demo.scene->step(0.5f); // bodies in mid-fall, as an export sees them
+    std::vector<std::uint8_t> readBack(static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> pixels(readBack.size());
+    for (auto _ : state) {
+        frame.bind();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        demo.scene->advance(0.0f); // draws without moving anything
+        frame.read(&readBack, &pixels);
+    }
+    reportFrames(state, 1.0);
+}
+BENCHMARK(BM_DrawAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One thread reading back a drawn demo frame and encoding it: the export's pace when
 // encoding waits for nothing else, as it did before it moved to worker threads.

@@ -9,6 +9,7 @@
 #include "images/pixmill_interrupt_cleanup.h"
 #include "render/draw_frame.h"
 #include "render/frame_export.h"
+#include "render/frame_export_rasterizer.h"
 #include "render/view.h"
 
 namespace {
@@ -23,6 +24,7 @@ int runExport(const ExportOptions& options) {
         return usageError(Command, message);
     }
     SceneInContext loaded;
+    rasterizeOnTheDrawingThread();
     loaded.context = openHeadlessContext();
     if (loaded.context == nullptr) {
         return failure(Command, std::string(NoContextMessage) + "; nothing exported");

@@ -53,31 +53,56 @@ void compileDisplayList(Geometry* geometry) {
     if (geometry->displayList == 0)
         return;
     glNewList(geometry->displayList, GL_COMPILE);
+    // Consecutive triangles that share the texture state are one primitive: a texture switch
+    // between every plain triangle made each one a draw of its own, and the software renderer
+    // spent most of a frame validating state. Each triangle still gets its colour, normal and
+    // corners in file order, and the texture state it had, so the picture is the same.
+    enum class Run { None, Plain, Textured };
+    Run run = Run::None;
+    GLuint bound = 0;
+    const auto end = [&run] {
+        if (run == Run::None)
+            return;
+        glEnd();
+        if (run == Run::Plain)
+            glEnable(GL_TEXTURE_2D);
+        run = Run::None;
+    };
     for (int i = 0; i < geometry->triangleCount(); ++i) {
         const Triangle& t = geometry->triangles[i];
         if (!cornersValid(*geometry, t))
             continue;
         const Material& m = materialOf(*geometry, i);
-        glColor3f(m.color.x, m.color.y, m.color.z);
-        glNormal3f(t.normal.x, t.normal.y, t.normal.z);
         if (m.textured()) {
+            const GLuint name = textureName(m);
+            if (run != Run::Textured || name != bound) {
+                end();
+                glBindTexture(GL_TEXTURE_2D, name);
+                bound = name;
+                glBegin(GL_TRIANGLES);
+                run = Run::Textured;
+            }
             const TriangleSurface& s = geometry->surfaces[i]; // exists: materialOf found it
-            glBindTexture(GL_TEXTURE_2D, textureName(m));
-            glBegin(GL_TRIANGLES);
+            glColor3f(m.color.x, m.color.y, m.color.z);
+            glNormal3f(t.normal.x, t.normal.y, t.normal.z);
             for (int k = 0; k < 3; ++k) {
                 glTexCoord2f(s.s[k], s.t[k]);
                 vertex(geometry->vertices[t.indices[k]]);
             }
-            glEnd();
         } else {
-            glDisable(GL_TEXTURE_2D);
-            glBegin(GL_TRIANGLES);
+            if (run != Run::Plain) {
+                end();
+                glDisable(GL_TEXTURE_2D);
+                glBegin(GL_TRIANGLES);
+                run = Run::Plain;
+            }
+            glColor3f(m.color.x, m.color.y, m.color.z);
+            glNormal3f(t.normal.x, t.normal.y, t.normal.z);
             for (int k = 0; k < 3; ++k)
                 vertex(geometry->vertices[t.indices[k]]);
-            glEnd();
-            glEnable(GL_TEXTURE_2D);
         }
     }
+    end();
     glEndList();
 }
 

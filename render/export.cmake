@@ -4,6 +4,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 
 add_library(kestrel_frame_export STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frame_export.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_export_ahead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_export_rasterizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_export_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_writers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/offscreen_frame.cpp)

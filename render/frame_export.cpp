@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "images/pixmill.h"
+#include "render/frame_export_ahead.h"
 #include "render/frame_writers.h"
 #include "render/offscreen_frame.h"
 #include "sim/finite_state.h"
@@ -35,6 +36,16 @@ std::string checkRendererLimits(int width, int height) {
 // lost context may keep reporting.
 void clearGlErrors() {
     for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// Every piece of every body at the state the simulation had, as an advance draws them.
+void drawStates(Simulation& simulation, const FrameStates& frame) {
+    for (std::size_t i = 0; i < frame.states.size(); ++i) {
+        const BodyState& state = frame.states[i];
+        for (const auto& piece : *simulation.entries[i].body->pieces) {
+            simulation.drawBody(piece.get(), &state.rotation, &state);
+        }
     }
 }
 
@@ -79,15 +90,9 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
     result.ran = true;
     pixmillSetParameter(0, "output", s.where.c_str());
 
-    float t = 0.0f; // simulated seconds since the export began
-    if (s.tstart > 0.0f) {
-        do {
-            simulation.advance(s.dTime);
-            t = t + s.dTime;
-        } while (!(t >= s.tstart));
-    }
     {
-        // Frames are reported in order as their files are done, while later ones are drawn.
+        // Frames are reported in order as their files are done, while later ones are drawn,
+        // and simulated ahead on a thread of their own.
         FrameWriters writers(s.width, s.height, FrameWriters::defaultThreads(bytes),
                              [&](const FrameJob& job) {
                                  ++(job.written ? result.written : result.failed);
@@ -100,28 +105,32 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
                              });
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         const long long last = s.lastFrame < 0 ? plan.frames - 1 : s.lastFrame;
-        for (long long n = 0; t < s.tend && n <= last; ++n) {
+        SimulationAhead ahead(simulation, s, last);
+        while (const FrameStates* states = ahead.next()) {
+            if (states->warmUp) {
+                // Warm-up steps are drawn as well, into the frame that the first one clears.
+                drawStates(simulation, *states);
+                ahead.release();
+                continue;
+            }
             if (stopRequested && stopRequested()) {
                 result.stopped = true;
+                ahead.stop();
                 break;
-            }
-            if (n < s.firstFrame) {
-                // Frames before the range only move the simulation on, exactly as drawn ones.
-                simulation.step(s.dTime);
-                t = t + s.dTime;
-                continue;
             }
             frame.bind();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            simulation.advance(s.dTime);
-            t = t + s.dTime;
+            drawStates(simulation, *states);
             frame.read(&readBack, &writers.nextBuffer());
             clearGlErrors();
-            writers.submit(static_cast<int>(n), t, percentOf(t, s), s.prefix + std::to_string(n));
+            writers.submit(static_cast<int>(states->frame), states->t, percentOf(states->t, s),
+                           s.prefix + std::to_string(states->frame));
+            ahead.release();
         }
         writers.finish();
+        // Where the simulation is, which after a stop may be a few frames past the last drawn.
+        result.t = ahead.t();
     }
-    result.t = t;
     result.nonFiniteBodies = nonFiniteBodies(simulation);
     pixmillShutdown();
     return result;

@@ -55,7 +55,9 @@ struct FrameExportProgress {
     bool written = false;
 };
 using FrameExportCallback = std::function<void(const FrameExportProgress&)>;
-// Asked before each frame is drawn; true ends the export there (frames written stay).
+// Asked before each frame is drawn; true ends the export there (frames written stay). The
+// simulation runs ahead of the drawing, so it may have advanced a few frames further; the
+// result's t says how far.
 using FrameExportStop = std::function<bool()>;
 
 struct FrameExportResult {
@@ -66,15 +68,18 @@ struct FrameExportResult {
     std::string firstError;      // why the first failed frame was not written
     bool stopped = false;        // ended early on request
     std::string nonFiniteBodies; // bodies whose state stopped being finite, e.g. "2, 5"
-    float t = 0.0f;              // simulated seconds advanced in all
+    float t = 0.0f;              // simulated seconds the simulation advanced in all
 
     // Every planned frame was written and the motion stayed finite.
     bool succeeded() const { return ran && failed == 0 && nonFiniteBodies.empty() && !stopped; }
 };
 
 // Advances `simulation` through the warm-up and the frames, drawing each frame into an
-// off-screen buffer of the export size and writing it through the image library; frames are
-// encoded on worker threads while the next ones are drawn, and reported in order. Needs the
+// off-screen buffer of the export size and writing it through the image library. The
+// simulation steps on a thread of its own ahead of the drawing, which draws each frame from a
+// copy of the body states of its step; frames are encoded on worker threads while the next
+// ones are drawn, and reported in order. Every OpenGL call and callback runs on the calling
+// thread, and neither callback may touch the simulation while the export runs. Needs the
 // OpenGL context the simulation draws with to be current, with the light list's state in
 // effect and the view transform as modelview matrix; leaves the framebuffer binding and the
 // viewport as it found them. The callback may process window events, but must leave the same

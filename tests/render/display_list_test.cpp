@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
+#include <memory>
+
 #include "geometry/display_list.h"
 #include "tests/render/drawing_fixture.h"
 
@@ -69,6 +72,86 @@ TEST_F(DisplayList, AnUntexturedTriangleIgnoresTheBoundTexture) {
     EXPECT_EQ(rgb(readPixel(Centre + 10, Centre - 15)), bytes(1, 0, 0));
     EXPECT_EQ(rgb(readPixel(Centre - 10, Centre + 15)), bytes(0, 0, 1));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)); // texturing comes back on after the plain one
+}
+
+// Where the world point (x, y, 0) lands in the frame, as GL maps it now.
+std::array<int, 2> pixelOf(float x, float y) {
+    GLdouble model[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double eye[4];
+    for (int r = 0; r < 4; ++r)
+        eye[r] = model[r] * x + model[4 + r] * y + model[12 + r];
+    double clip[4];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                  projection[12 + r] * eye[3];
+    return {static_cast<int>(viewport[0] + (clip[0] / clip[3] + 1) * viewport[2] / 2),
+            static_cast<int>(viewport[1] + (clip[1] / clip[3] + 1) * viewport[3] / 2)};
+}
+
+TEST_F(DisplayList, EveryTriangleKeepsItsTextureStateAcrossRunsOfMaterials) {
+    // Six unit quads in a 3 x 2 grid, drawn in this order, with materials that switch between
+    // textures, to a plain colour and to a texture that failed to load, and back.
+    const GLuint blue = solidTexture(0, 0, 255);
+    const GLuint green = solidTexture(0, 255, 0);
+    struct Quad {
+        int material;
+        std::array<int, 3> colour;
+    };
+    const Quad quads[] = {{0, bytes(0, 0, 1)}, {0, bytes(0, 0, 1)}, {1, bytes(1, 0, 0)},
+                          {2, bytes(0, 1, 0)}, {3, bytes(1, 1, 0)}, {0, bytes(0, 0, 1)}};
+    auto grid = std::make_unique<Geometry>();
+    const auto textured = [](Vec3 colour, int texture) {
+        Material m;
+        m.color = colour;
+        m.texture = texture;
+        m.flags = Material::Textured;
+        return m;
+    };
+    Material red;
+    red.color = Vec3{1.0f, 0.0f, 0.0f};
+    grid->materials = {textured({1, 1, 1}, static_cast<int>(blue)), red,
+                       textured({1, 1, 1}, static_cast<int>(green)), textured({1, 1, 0}, -1)};
+    for (int q = 0; q < 6; ++q) {
+        const float x = -1.5f + static_cast<float>(q % 3);
+        const float y = q < 3 ? 0.5f : -0.5f;
+        const int first = static_cast<int>(grid->vertices.size());
+        grid->vertices.insert(grid->vertices.end(), {{x - 0.5f, y - 0.5f, 0},
+                                                     {x + 0.5f, y - 0.5f, 0},
+                                                     {x + 0.5f, y + 0.5f, 0},
+                                                     {x - 0.5f, y + 0.5f, 0}});
+        for (const std::array<int, 3>& corners : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
+            Triangle t;
+            TriangleSurface surface;
+            for (int k = 0; k < 3; ++k) {
+                t.indices[k] = first + corners[k];
+                surface.s[k] = corners[k] == 1 || corners[k] == 2 ? 1.0f : 0.0f;
+                surface.t[k] = corners[k] >= 2 ? 0.0f : 1.0f;
+            }
+            surface.material = quads[q].material;
+            grid->triangles.push_back(t);
+            grid->surfaces.push_back(surface);
+        }
+    }
+    grid->computeTrianglePlanes();
+    glEnable(GL_TEXTURE_2D);
+    compileDisplayList(grid.get());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    callDisplayList(grid.get());
+    for (int q = 0; q < 6; ++q) {
+        const auto [px, py] = pixelOf(-1.5f + static_cast<float>(q % 3), q < 3 ? 0.5f : -0.5f);
+        EXPECT_EQ(rgb(readPixel(px, py)), quads[q].colour) << "quad " << q;
+    }
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(blue))
+        << "the last textured triangle's texture stays bound";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // A texture that failed to load leaves its failure value as the name; 9999 was never a texture.
