@@ -128,11 +128,13 @@ TEST_F(SaveFrames, DefaultsWrite301FramesOfTheRunningScene) {
 }
 
 TEST_F(SaveFrames, AnEndAtTheStartWritesNothing) {
-    const int draws = scene()->draws;
+    // The window may repaint while the dialog opens and closes, so the draw count cannot show
+    // whether the export advanced the scene; its state can.
+    const BodyState before = scene()->box();
     const SaveFramesRun r = run([](CSaveFramesDlg& d) { edit(d, CSaveFramesDlg::TendEdit, "0"); });
     EXPECT_TRUE(files().empty());
     EXPECT_EQ(r.finalStatus, "t=0.000000: 0 frames written, 0 failed");
-    EXPECT_EQ(scene()->draws, draws);
+    EXPECT_TRUE(sameState(scene()->box(), before)) << "the scene did not advance";
 }
 
 TEST_F(SaveFrames, AfterAnExportTheViewShowsWhereItLeftTheScene) {
