@@ -244,14 +244,31 @@ void ContactModel::resolveContact(Contact* c) {
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = friction(i0, i1);
     const float e = -c->normalVelocity < restingSpeed ? 0.0f : restitution(i0, i1);
-    if (e > 0.0f || c->supportCount < 2) {
+    // An impact rebounds from the contact point, where the pair meets first. Once that point
+    // no longer approaches, corners of the region still may (a face turning onto the other):
+    // they meet without rebound.
+    const bool impact = e > 0.0f && !c->apart &&
+                        c->normalVelocity < c->leastNormalVelocity - approachSlack();
+    if (impact || c->supportCount < 2) {
         resolveAtPoint(c, mu, e);
         return;
     }
     // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
     // the least normal velocity there, and the contact then goes back to its own point.
-    const PressurePoint at = pressurePoint(*c);
+    const PressurePoint at = pressurePoint(*c, mu);
     const Vec3& shift = at.offset;
+    if (at.solved) {
+        Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
+        vec3AddTo(&r[0], &shift);
+        vec3AddTo(&r[1], &shift);
+        if (!finite(at.impulse)) {
+            ++stats.nonFiniteImpulses;
+            return;
+        }
+        commit(*c, afterImpulse(*c, r, at.impulse));
+        evaluateContact(c);
+        return;
+    }
     const Vec3 point0 = c->point0, point1 = c->point1;
     const float least = c->leastNormalVelocity;
     const Vec3 toBody0 = inverseRotate(c->body0, shift), toBody1 = inverseRotate(c->body1, shift);

@@ -37,8 +37,9 @@ D3 apply(const Mat4& m, const D3& v) { // the 3x3 block, column-major
             m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z};
 }
 
-// Solves the n x n system (n <= 3) a x = b by elimination with pivoting; false if singular.
-bool solve(int n, double a[3][3], double b[3], double x[3]) {
+// Solves the n x n system (n <= 5) a x = b by elimination with pivoting; false if singular.
+constexpr int kMaxUnknowns = 5;
+bool solve(int n, double a[][kMaxUnknowns], double b[], double x[]) {
     for (int col = 0; col < n; ++col) {
         int pivot = col;
         for (int r = col + 1; r < n; ++r) {
@@ -47,7 +48,8 @@ bool solve(int n, double a[3][3], double b[3], double x[3]) {
         }
         if (!(std::fabs(a[pivot][col]) > 0.0))
             return false;
-        std::swap(a[col], a[pivot]);
+        for (int k = 0; k < n; ++k)
+            std::swap(a[col][k], a[pivot][k]);
         std::swap(b[col], b[pivot]);
         for (int r = col + 1; r < n; ++r) {
             const double f = a[r][col] / a[col][col];
@@ -61,8 +63,10 @@ bool solve(int n, double a[3][3], double b[3], double x[3]) {
         for (int k = r + 1; k < n; ++k)
             s -= a[r][k] * x[k];
         x[r] = s / a[r][r];
+        if (!std::isfinite(x[r]))
+            return false;
     }
-    return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
+    return true;
 }
 
 // The region in coordinates along `dims` tangent axes of the contact plane.
@@ -154,21 +158,40 @@ bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
     return inside;
 }
 
-// The change of (normal velocity at the contact point, slope of the normal velocity along
-// each axis) per unit normal impulse applied `d` away from the contact point.
-void effect(const Contact& c, const D3 r[2], const Region& g, const D3& d, double out[3]) {
-    const D3 n = d3(c.normal);
+// What the contact's motion is made of: the relative velocity of the contact points along
+// the normal and the two tangents, and the slopes of the normal velocity along the region's
+// axes.
+struct Motion {
+    double v[kMaxUnknowns];
+};
+
+struct Frame {
+    D3 n, t[2];
+    const Region* region;
+    D3 r[2]; // contact point from each centre of mass
+};
+
+Motion motionOf(const Frame& f, const D3& velocity, const D3& spin) {
+    const D3 slope = cross(f.n, spin);
+    return {{dot(velocity, f.n), dot(velocity, f.t[0]), dot(velocity, f.t[1]),
+             dot(slope, f.region->axis[0]), dot(slope, f.region->axis[1])}};
+}
+
+// The change of the motion per impulse J at the contact point with the couple C (torque on
+// body0; body1 takes -J and -C).
+Motion change(const Contact& c, const Frame& f, const D3& impulse, const D3& couple) {
     const RigidBody* bodies[2] = {c.body0, c.body1};
-    D3 spin;
-    out[0] = static_cast<double>(c.body0->inverseMass) + c.body1->inverseMass;
+    D3 velocity, spin;
     for (int b = 0; b < 2; ++b) {
-        const D3 turned = apply(bodies[b]->current->inverseInertiaWorld, cross(r[b] + d, n));
-        spin = spin + turned;
-        out[0] += dot(cross(r[b], n), turned);
+        const D3 turn =
+            apply(bodies[b]->current->inverseInertiaWorld, cross(f.r[b], impulse) + couple);
+        const D3 point = static_cast<double>(bodies[b]->inverseMass) * impulse + cross(turn, f.r[b]);
+        // Body1 takes the opposite of both, and the motion is body0's less body1's: the two
+        // bodies' changes add.
+        velocity = velocity + point;
+        spin = spin + turn;
     }
-    const D3 slope = cross(n, spin);
-    out[1] = dot(slope, g.axis[0]);
-    out[2] = dot(slope, g.axis[1]);
+    return motionOf(f, velocity, spin);
 }
 
 PressurePoint worstCorner(const Contact& c) {
@@ -181,7 +204,7 @@ PressurePoint worstCorner(const Contact& c) {
             worst = k;
         }
     }
-    return {c.supportOffset[worst], c.supportLeast[worst]};
+    return {c.supportOffset[worst], c.supportLeast[worst], Vec3{}, false};
 }
 
 } // namespace
@@ -190,59 +213,106 @@ float supportNormalVelocity(const Contact& c, int k) {
     return c.normalVelocity + vec3Dot(&c.relativeSpin, &c.supportLever[k]);
 }
 
-PressurePoint pressurePoint(const Contact& c) {
+PressurePoint pressurePoint(const Contact& c, float mu) {
+    PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, false};
     if (c.supportCount < 2)
-        return {Vec3{}, c.leastNormalVelocity};
+        return none;
     const Region g = regionOf(c);
     if (g.dims == 0)
         return worstCorner(c);
     const int dims = g.dims;
-    const int n = dims + 1;
 
     // The least normal velocities as a plane (a line) over the region: least squares.
-    double m[3][3] = {}, rhs[3] = {}, fit[3] = {};
+    double m[kMaxUnknowns][kMaxUnknowns] = {}, rhs[kMaxUnknowns] = {}, fit[3] = {0, 0, 0};
     for (int k = 0; k < c.supportCount; ++k) {
         const double row[3] = {1.0, g.at[k][0], g.at[k][1]};
-        for (int i = 0; i < n; ++i) {
-            for (int j = 0; j < n; ++j)
+        for (int i = 0; i <= dims; ++i) {
+            for (int j = 0; j <= dims; ++j)
                 m[i][j] += row[i] * row[j];
             rhs[i] += row[i] * c.supportLeast[k];
         }
     }
-    if (!solve(n, m, rhs, fit))
+    if (!solve(dims + 1, m, rhs, fit))
         return worstCorner(c);
 
-    // Now: the normal velocity at the contact point and its slopes.
-    const D3 normal = d3(c.normal);
-    const D3 slope = cross(normal, d3(c.relativeSpin));
-    const double now[3] = {c.normalVelocity, dot(slope, g.axis[0]), dot(slope, g.axis[1])};
-
-    // Unknowns: the impulse j and j times the offset along each axis, which the change is
-    // linear in.
+    Frame f;
+    f.n = d3(c.normal);
+    f.region = &g;
+    f.t[0] = g.axis[0];
+    f.t[1] = g.axis[1];
     Vec3 r0, r1;
     mat4TransformPoint(&r0, &c.body0->current->rotation, &c.point0);
     mat4TransformPoint(&r1, &c.body1->current->rotation, &c.point1);
-    const D3 r[2] = {d3(r0), d3(r1)};
-    double base[3], along[2][3];
-    effect(c, r, g, D3{}, base);
-    for (int a = 0; a < dims; ++a) {
-        effect(c, r, g, g.axis[a], along[a]);
-        for (int i = 0; i < 3; ++i)
-            along[a][i] -= base[i];
+    f.r[0] = d3(r0);
+    f.r[1] = d3(r1);
+    const Motion now = motionOf(f, d3(c.relativeVelocity), d3(c.relativeSpin));
+    // The motion wanted: the least normal velocities over the region, and (sticking) no
+    // tangential velocity. Rows: normal, tangents, slopes; only the slopes along the region.
+    const double wanted[kMaxUnknowns] = {fit[0], 0.0, 0.0, fit[1], fit[2]};
+    const int slopes[2] = {3, 4};
+
+    // Sliding: the impulse along the normal tilted against the sliding direction by mu, with
+    // a couple (j times the pressure point's offset, crossed with the normal) per axis.
+    const double slide = std::hypot(now.v[1], now.v[2]);
+    D3 direction = f.n;
+    if (slide >= 1e-6)
+        direction = direction - (mu / slide) * (now.v[1] * f.t[0] + now.v[2] * f.t[1]);
+    Motion columns[kMaxUnknowns];
+    columns[0] = change(c, f, direction, D3{});
+    for (int a = 0; a < dims; ++a)
+        columns[1 + a] = change(c, f, D3{}, cross(g.axis[a], f.n));
+    double k[kMaxUnknowns][kMaxUnknowns], want[kMaxUnknowns], x[kMaxUnknowns] = {};
+    const int rows[3] = {0, slopes[0], slopes[1]};
+    for (int i = 0; i <= dims; ++i) {
+        for (int j = 0; j <= dims; ++j)
+            k[i][j] = columns[j].v[rows[i]];
+        want[i] = wanted[rows[i]] - now.v[rows[i]];
     }
-    double k[3][3], want[3], x[3] = {0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        k[i][0] = base[i];
+    bool found = solve(dims + 1, k, want, x);
+    D3 impulse = x[0] * direction;
+    double u[2] = {x[1], dims == 2 ? x[2] : 0.0};
+    bool stick = false;
+    if (found && slide >= 1e-6) {
+        // Friction that would reverse the sliding does work: stick instead.
+        double after[2] = {now.v[1], now.v[2]};
+        for (int j = 0; j <= dims; ++j) {
+            for (int t = 0; t < 2; ++t)
+                after[t] += x[j] * columns[j].v[1 + t];
+        }
+        stick = after[0] * now.v[1] + after[1] * now.v[2] < 0.0;
+    }
+    if (stick) {
+        const D3 units[3] = {f.n, f.t[0], f.t[1]};
+        Motion all[kMaxUnknowns];
+        for (int j = 0; j < 3; ++j)
+            all[j] = change(c, f, units[j], D3{});
         for (int a = 0; a < dims; ++a)
-            k[i][1 + a] = along[a][i];
-        want[i] = fit[i] - now[i];
+            all[3 + a] = change(c, f, D3{}, cross(g.axis[a], f.n));
+        const int n = 3 + dims;
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j)
+                k[i][j] = all[j].v[i];
+            want[i] = wanted[i] - now.v[i];
+        }
+        found = solve(n, k, want, x);
+        impulse = x[0] * f.n + x[1] * f.t[0] + x[2] * f.t[1];
+        u[0] = x[3];
+        u[1] = dims == 2 ? x[4] : 0.0;
     }
-    if (!solve(n, k, want, x) || !(x[0] > 0.0))
+    const double push = dot(impulse, f.n);
+    if (!found || !(push > 0.0))
         return worstCorner(c);
-    double p = x[1] / x[0], q = dims == 2 ? x[2] / x[0] : 0.0;
-    clampToRegion(c, g, &p, &q);
-    const D3 offset = p * g.axis[0] + q * g.axis[1];
-    return {Vec3{static_cast<float>(offset.x), static_cast<float>(offset.y),
-                 static_cast<float>(offset.z)},
-            static_cast<float>(fit[0] + fit[1] * p + (dims == 2 ? fit[2] * q : 0.0))};
+    double p = u[0] / push, q = u[1] / push;
+    if (!clampToRegion(c, g, &p, &q)) {
+        // The pair would have to pull somewhere: it rocks onto the region's edge.
+        const D3 at = p * g.axis[0] + q * g.axis[1];
+        return {Vec3{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z)},
+                static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), Vec3{}, false};
+    }
+    const D3 at = p * g.axis[0] + q * g.axis[1];
+    return {Vec3{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z)},
+            static_cast<float>(fit[0] + fit[1] * p + fit[2] * q),
+            Vec3{static_cast<float>(impulse.x), static_cast<float>(impulse.y),
+                 static_cast<float>(impulse.z)},
+            true};
 }

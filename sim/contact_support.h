@@ -7,8 +7,12 @@
 float supportNormalVelocity(const Contact& c, int k);
 
 struct PressurePoint {
-    Vec3 offset;      // from the contact point, world frame, m
-    float least = 0;  // the least normal velocity there, m/s
+    Vec3 offset;     // from the contact point, world frame, m
+    float least = 0; // the least normal velocity there, m/s
+    // When `solved`: the impulse at `offset` (on body0, N s) that leaves the region as wanted,
+    // friction included. Else the point impulse at `offset` is still to be found.
+    Vec3 impulse;
+    bool solved = false;
 };
 
 // Where on the contact's support region the pair's one normal impulse is to act. The point found is the centre of pressure: the one
@@ -17,4 +21,4 @@ struct PressurePoint {
 // its centre. When no point of the region can do that (the pair turns away from part of it,
 // or the point lies outside), the nearest point of the region, or the corner that approaches
 // most. The contact point itself for a contact without a region.
-PressurePoint pressurePoint(const Contact& c);
+PressurePoint pressurePoint(const Contact& c, float mu);
