@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace kit {
 namespace {
@@ -16,9 +15,10 @@ double turn(const Planar& o, const Planar& a, const Planar& b) {
     return (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u);
 }
 
-// Counter-clockwise hull (monotone chain); collinear and repeated points are left out, where
-// `flat` is the least turn that counts as a corner.
-std::vector<Planar> hull(std::vector<Planar> p, double flat) {
+// Counter-clockwise hull (monotone chain) of points on a grid of whole numbers below 2^26, so
+// that every turn is exact: points that rounding set a hair beside a line would otherwise be
+// sorted out of order and wreck the chain. Collinear and repeated points are left out.
+std::vector<Planar> hull(std::vector<Planar> p) {
     std::sort(p.begin(), p.end(),
               [](const Planar& a, const Planar& b) { return a.u < b.u || (a.u == b.u && a.v < b.v); });
     if (p.size() < 3)
@@ -26,12 +26,12 @@ std::vector<Planar> hull(std::vector<Planar> p, double flat) {
     std::vector<Planar> h(2 * p.size());
     std::size_t k = 0;
     for (std::size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= flat)
+        while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0.0)
             --k;
         h[k++] = p[i];
     }
     for (std::size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && turn(h[k - 2], h[k - 1], p[i]) <= flat)
+        while (k >= lower && turn(h[k - 2], h[k - 1], p[i]) <= 0.0)
             --k;
         h[k++] = p[i];
     }
@@ -51,19 +51,21 @@ SupportRegion supportRegion(const KitObject& first, const fcl::Vector3d& normal,
     const fcl::Vector3d axis = std::fabs(normal.x()) < 0.6 ? fcl::Vector3d(1, 0, 0)
                                                            : fcl::Vector3d(0, 1, 0);
     const fcl::Vector3d tu = normal.cross(axis).normalized(), tv = normal.cross(tu);
+    double extent = 0.0;
+    for (const fcl::Vector3d& p : points)
+        extent = std::max(extent, (p - points[0]).norm());
+    // A grid of a ten-millionth of the region's extent: far finer than anything a push could
+    // tell apart, far coarser than rounding.
+    const double cell = extent > 0.0 ? 1e-7 * extent : 1.0;
     std::vector<Planar> planar;
     planar.reserve(points.size());
-    double extent = 0.0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const fcl::Vector3d d = points[i] - points[0];
-        planar.push_back({tu.dot(d), tv.dot(d), static_cast<int>(i)});
-        extent = std::max(extent, d.norm());
+        planar.push_back({std::round(tu.dot(d) / cell), std::round(tv.dot(d) / cell),
+                          static_cast<int>(i)});
     }
-    // Corners closer than this to the line of their neighbours are rounding of one line.
-    const double flat = 1e-9 * extent * extent;
-    std::vector<Planar> corners = hull(planar, flat);
-    if (corners.size() == 2 &&
-        std::hypot(corners[1].u - corners[0].u, corners[1].v - corners[0].v) <= 1e-9 * extent)
+    std::vector<Planar> corners = hull(planar);
+    if (corners.size() == 2 && corners[0].u == corners[1].u && corners[0].v == corners[1].v)
         corners.resize(1);
     while (corners.size() > static_cast<std::size_t>(kSupportCorners)) {
         std::size_t least = 0;

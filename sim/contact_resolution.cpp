@@ -39,22 +39,27 @@ Vec3 pointVelocity(const RigidBody& body, const Vec3& r, bool fromMomentum) {
     return v;
 }
 
-// Momenta and velocities of both bodies after impulse J at the contact (+J on body 0).
+// Momenta and velocities of both bodies after impulse J at the contact (+J on body 0), with
+// the couple C (angular impulse, N m s; +C on body 0) of a push spread over a region.
 struct Outcome {
     Vec3 momentum[2], angularMomentum[2], velocity[2], angularVelocity[2];
     Vec3 relativeVelocity; // of the contact points
 };
 
-Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse) {
+Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse,
+                     const Vec3& couple = Vec3{}) {
     Outcome o;
     RigidBody* bodies[2] = {c.body0, c.body1};
     for (int b = 0; b < 2; ++b) {
         const BodyState& s = *bodies[b]->current;
-        Vec3 j = impulse, torque;
-        if (b == 1)
+        Vec3 j = impulse, torque, turn = couple;
+        if (b == 1) {
             vec3Scale(&j, &impulse, -1.0f);
+            vec3Scale(&turn, &couple, -1.0f);
+        }
         vec3Add(&o.momentum[b], &s.linearMomentum, &j);
         vec3Cross(&torque, &r[b], &j);
+        vec3AddTo(&torque, &turn);
         vec3Add(&o.angularMomentum[b], &s.angularMomentum, &torque);
         vec3Scale(&o.velocity[b], &o.momentum[b], bodies[b]->inverseMass);
         mat4TransformPoint(&o.angularVelocity[b], &s.inverseInertiaWorld, &o.angularMomentum[b]);
@@ -258,14 +263,14 @@ void ContactModel::resolveContact(Contact* c) {
     const PressurePoint at = pressurePoint(*c, mu);
     const Vec3& shift = at.offset;
     if (at.solved) {
-        Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
-        vec3AddTo(&r[0], &shift);
-        vec3AddTo(&r[1], &shift);
-        if (!finite(at.impulse)) {
+        // The push spread over the region: its resultant at the contact point and the couple
+        // that puts it at the centre of pressure.
+        const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
+        if (!finite(at.impulse) || !finite(at.couple)) {
             ++stats.nonFiniteImpulses;
             return;
         }
-        commit(*c, afterImpulse(*c, r, at.impulse));
+        commit(*c, afterImpulse(*c, r, at.impulse, at.couple));
         evaluateContact(c);
         return;
     }

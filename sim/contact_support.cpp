@@ -17,6 +17,9 @@ struct D3 {
 D3 d3(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
+Vec3 toVec3(const D3& v) {
+    return Vec3{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
 D3 operator+(const D3& a, const D3& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
@@ -204,7 +207,7 @@ PressurePoint worstCorner(const Contact& c) {
             worst = k;
         }
     }
-    return {c.supportOffset[worst], c.supportLeast[worst], Vec3{}, false};
+    return {c.supportOffset[worst], c.supportLeast[worst], Vec3{}, Vec3{}, false};
 }
 
 } // namespace
@@ -214,7 +217,7 @@ float supportNormalVelocity(const Contact& c, int k) {
 }
 
 PressurePoint pressurePoint(const Contact& c, float mu) {
-    PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, false};
+    PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, Vec3{}, false};
     if (c.supportCount < 2)
         return none;
     const Region g = regionOf(c);
@@ -305,14 +308,11 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
     double p = u[0] / push, q = u[1] / push;
     if (!clampToRegion(c, g, &p, &q)) {
         // The pair would have to pull somewhere: it rocks onto the region's edge.
-        const D3 at = p * g.axis[0] + q * g.axis[1];
-        return {Vec3{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z)},
-                static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), Vec3{}, false};
+        return {toVec3(p * g.axis[0] + q * g.axis[1]),
+                static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), Vec3{}, Vec3{}, false};
     }
     const D3 at = p * g.axis[0] + q * g.axis[1];
-    return {Vec3{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.z)},
-            static_cast<float>(fit[0] + fit[1] * p + fit[2] * q),
-            Vec3{static_cast<float>(impulse.x), static_cast<float>(impulse.y),
-                 static_cast<float>(impulse.z)},
-            true};
+    const D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n);
+    return {toVec3(at), static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), toVec3(impulse),
+            toVec3(couple), true};
 }

@@ -9,9 +9,12 @@ float supportNormalVelocity(const Contact& c, int k);
 struct PressurePoint {
     Vec3 offset;     // from the contact point, world frame, m
     float least = 0; // the least normal velocity there, m/s
-    // When `solved`: the impulse at `offset` (on body0, N s) that leaves the region as wanted,
-    // friction included. Else the point impulse at `offset` is still to be found.
+    // When `solved`: the impulse at the contact point (on body0, N s) and the couple with it
+    // (angular impulse on body0, N m s: the normal push times the offset, crossed with the
+    // normal) that leave the region as wanted, friction included. Else the point impulse at
+    // `offset` is still to be found.
     Vec3 impulse;
+    Vec3 couple;
     bool solved = false;
 };
 
