@@ -40,8 +40,8 @@ D3 apply(const Mat4& m, const D3& v) { // the 3x3 block, column-major
             m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z};
 }
 
-// Solves the n x n system (n <= 5) a x = b by elimination with pivoting; false if singular.
-constexpr int kMaxUnknowns = 5;
+// Solves the n x n system (n <= 6) a x = b by elimination with pivoting; false if singular.
+constexpr int kMaxUnknowns = 6;
 bool solve(int n, double a[][kMaxUnknowns], double b[], double x[]) {
     for (int col = 0; col < n; ++col) {
         int pivot = col;
@@ -162,8 +162,8 @@ bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
 }
 
 // What the contact's motion is made of: the relative velocity of the contact points along
-// the normal and the two tangents, and the slopes of the normal velocity along the region's
-// axes.
+// the normal and the two tangents, the slopes of the normal velocity along the region's axes,
+// and the relative spin about the normal.
 struct Motion {
     double v[kMaxUnknowns];
 };
@@ -177,7 +177,7 @@ struct Frame {
 Motion motionOf(const Frame& f, const D3& velocity, const D3& spin) {
     const D3 slope = cross(f.n, spin);
     return {{dot(velocity, f.n), dot(velocity, f.t[0]), dot(velocity, f.t[1]),
-             dot(slope, f.region->axis[0]), dot(slope, f.region->axis[1])}};
+             dot(slope, f.region->axis[0]), dot(slope, f.region->axis[1]), dot(spin, f.n)}};
 }
 
 // The change of the motion per impulse J at the contact point with the couple C (torque on
@@ -251,7 +251,7 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
     const Motion now = motionOf(f, d3(c.relativeVelocity), d3(c.relativeSpin));
     // The motion wanted: the least normal velocities over the region, and (sticking) no
     // tangential velocity. Rows: normal, tangents, slopes; only the slopes along the region.
-    const double wanted[kMaxUnknowns] = {fit[0], 0.0, 0.0, fit[1], fit[2]};
+    const double wanted[kMaxUnknowns] = {fit[0], 0.0, 0.0, fit[1], fit[2], 0.0};
     const int slopes[2] = {3, 4};
 
     // Sliding: the impulse along the normal tilted against the sliding direction by mu, with
@@ -284,23 +284,49 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
         }
         stick = after[0] * now.v[1] + after[1] * now.v[2] < 0.0;
     }
+    double twist = 0.0;
     if (stick) {
+        // Sticking, the region also holds against turning about the normal, as far as friction
+        // over it can: a single point of friction let resting bodies turn and walk.
         const D3 units[3] = {f.n, f.t[0], f.t[1]};
         Motion all[kMaxUnknowns];
-        for (int j = 0; j < 3; ++j)
-            all[j] = change(c, f, units[j], D3{});
-        for (int a = 0; a < dims; ++a)
-            all[3 + a] = change(c, f, D3{}, cross(g.axis[a], f.n));
-        const int n = 3 + dims;
-        for (int i = 0; i < n; ++i) {
-            for (int j = 0; j < n; ++j)
-                k[i][j] = all[j].v[i];
-            want[i] = wanted[i] - now.v[i];
+        int rowsOf[kMaxUnknowns], n = 0;
+        for (int j = 0; j < 3; ++j) {
+            all[n] = change(c, f, units[j], D3{});
+            rowsOf[n++] = j;
         }
-        found = solve(n, k, want, x);
-        impulse = x[0] * f.n + x[1] * f.t[0] + x[2] * f.t[1];
-        u[0] = x[3];
-        u[1] = dims == 2 ? x[4] : 0.0;
+        for (int a = 0; a < dims; ++a) {
+            all[n] = change(c, f, D3{}, cross(g.axis[a], f.n));
+            rowsOf[n++] = slopes[a];
+        }
+        all[n] = change(c, f, D3{}, f.n);
+        rowsOf[n++] = 5;
+        double held[kMaxUnknowns] = {};
+        for (int turning = 0; turning < 2; ++turning) {
+            const int unknowns = turning == 0 ? n : n - 1;
+            for (int i = 0; i < unknowns; ++i) {
+                for (int j = 0; j < unknowns; ++j)
+                    k[i][j] = all[j].v[rowsOf[i]];
+                want[i] = wanted[rowsOf[i]] - now.v[rowsOf[i]];
+            }
+            found = solve(unknowns, k, want, held);
+            twist = turning == 0 ? held[n - 1] : 0.0;
+            if (!found || turning == 1)
+                break;
+            // Friction spread over the region resists turning with at most mu times the push
+            // times two thirds of its reach from the point pushed (a disc's share).
+            const double push = held[0];
+            double reach = 0.0;
+            const double p = push > 0.0 ? held[3] / push : 0.0;
+            const double q = push > 0.0 && dims == 2 ? held[4] / push : 0.0;
+            for (int kk = 0; kk < c.supportCount; ++kk)
+                reach = std::max(reach, std::hypot(g.at[kk][0] - p, g.at[kk][1] - q));
+            if (std::fabs(twist) <= mu * push * reach * (2.0 / 3.0))
+                break;
+        }
+        impulse = held[0] * f.n + held[1] * f.t[0] + held[2] * f.t[1];
+        u[0] = held[3];
+        u[1] = dims == 2 ? held[4] : 0.0;
     }
     const double push = dot(impulse, f.n);
     if (!found || !(push > 0.0))
@@ -312,7 +338,7 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
                 static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), Vec3{}, Vec3{}, false};
     }
     const D3 at = p * g.axis[0] + q * g.axis[1];
-    const D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n);
+    const D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n) + twist * f.n;
     return {toVec3(at), static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), toVec3(impulse),
             toVec3(couple), true};
 }
