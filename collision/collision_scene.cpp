@@ -242,7 +242,8 @@ void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
         pieceIds_.push_back(r.pieceSecond);
         supportCounts_.push_back(r.support.corners);
         for (int k = 0; k < SupportCornersAtMost; ++k) {
-            supportCorners_.insert(supportCorners_.end(), r.support.point[k], r.support.point[k] + 3);
+            supportCorners_.insert(supportCorners_.end(), r.support.point[k],
+                                   r.support.point[k] + 3);
             supportCorners_.push_back(r.support.separation[k]);
         }
         if (r.touching)

@@ -19,8 +19,9 @@ double turn(const Planar& o, const Planar& a, const Planar& b) {
 // that every turn is exact: points that rounding set a hair beside a line would otherwise be
 // sorted out of order and wreck the chain. Collinear and repeated points are left out.
 std::vector<Planar> hull(std::vector<Planar> p) {
-    std::sort(p.begin(), p.end(),
-              [](const Planar& a, const Planar& b) { return a.u < b.u || (a.u == b.u && a.v < b.v); });
+    std::sort(p.begin(), p.end(), [](const Planar& a, const Planar& b) {
+        return a.u < b.u || (a.u == b.u && a.v < b.v);
+    });
     if (p.size() < 3)
         return p;
     std::vector<Planar> h(2 * p.size());
@@ -48,8 +49,8 @@ SupportRegion supportRegion(const KitObject& first, const fcl::Vector3d& normal,
     if (points.empty())
         return out;
     // Tangent axes of the normal's plane.
-    const fcl::Vector3d axis = std::fabs(normal.x()) < 0.6 ? fcl::Vector3d(1, 0, 0)
-                                                           : fcl::Vector3d(0, 1, 0);
+    const fcl::Vector3d axis =
+        std::fabs(normal.x()) < 0.6 ? fcl::Vector3d(1, 0, 0) : fcl::Vector3d(0, 1, 0);
     const fcl::Vector3d tu = normal.cross(axis).normalized(), tv = normal.cross(tu);
     double extent = 0.0;
     for (const fcl::Vector3d& p : points)
@@ -61,8 +62,8 @@ SupportRegion supportRegion(const KitObject& first, const fcl::Vector3d& normal,
     planar.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const fcl::Vector3d d = points[i] - points[0];
-        planar.push_back({std::round(tu.dot(d) / cell), std::round(tv.dot(d) / cell),
-                          static_cast<int>(i)});
+        planar.push_back(
+            {std::round(tu.dot(d) / cell), std::round(tv.dot(d) / cell), static_cast<int>(i)});
     }
     std::vector<Planar> corners = hull(planar);
     if (corners.size() == 2 && corners[0].u == corners[1].u && corners[0].v == corners[1].v)

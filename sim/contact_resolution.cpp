@@ -252,8 +252,8 @@ void ContactModel::resolveContact(Contact* c) {
     // An impact rebounds from the contact point, where the pair meets first. Once that point
     // no longer approaches, corners of the region still may (a face turning onto the other):
     // they meet without rebound.
-    const bool impact = e > 0.0f && !c->apart &&
-                        c->normalVelocity < c->leastNormalVelocity - approachSlack();
+    const bool impact =
+        e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - approachSlack();
     if (impact || c->supportCount < 2) {
         resolveAtPoint(c, mu, e);
         return;

@@ -146,8 +146,8 @@ bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
         if (turn * (ex * (*q - a[1]) - ey * (*p - a[0])) < 0.0)
             inside = false;
         const double l2 = ex * ex + ey * ey;
-        const double t = l2 > 0.0 ? std::clamp(((*p - a[0]) * ex + (*q - a[1]) * ey) / l2, 0.0, 1.0)
-                                  : 0.0;
+        const double t =
+            l2 > 0.0 ? std::clamp(((*p - a[0]) * ex + (*q - a[1]) * ey) / l2, 0.0, 1.0) : 0.0;
         const double x = a[0] + t * ex, y = a[1] + t * ey;
         const double d = (x - *p) * (x - *p) + (y - *q) * (y - *q);
         if (d < best) {
@@ -188,7 +188,8 @@ Motion change(const Contact& c, const Frame& f, const D3& impulse, const D3& cou
     for (int b = 0; b < 2; ++b) {
         const D3 turn =
             apply(bodies[b]->current->inverseInertiaWorld, cross(f.r[b], impulse) + couple);
-        const D3 point = static_cast<double>(bodies[b]->inverseMass) * impulse + cross(turn, f.r[b]);
+        const D3 point =
+            static_cast<double>(bodies[b]->inverseMass) * impulse + cross(turn, f.r[b]);
         // Body1 takes the opposite of both, and the motion is body0's less body1's: the two
         // bodies' changes add.
         velocity = velocity + point;

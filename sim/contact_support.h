@@ -18,10 +18,10 @@ struct PressurePoint {
     bool solved = false;
 };
 
-// Where on the contact's support region the pair's one normal impulse is to act. The point found is the centre of pressure: the one
-// where a single impulse leaves every corner of the region at its least normal velocity, so
-// that a face held up is held flat instead of being rocked about one edge by an impulse off
-// its centre. When no point of the region can do that (the pair turns away from part of it,
-// or the point lies outside), the nearest point of the region, or the corner that approaches
-// most. The contact point itself for a contact without a region.
+// Where on the contact's support region the pair's one normal impulse is to act. The point found is
+// the centre of pressure: the one where a single impulse leaves every corner of the region at its
+// least normal velocity, so that a face held up is held flat instead of being rocked about one edge
+// by an impulse off its centre. When no point of the region can do that (the pair turns away from
+// part of it, or the point lies outside), the nearest point of the region, or the corner that
+// approaches most. The contact point itself for a contact without a region.
 PressurePoint pressurePoint(const Contact& c, float mu);

@@ -59,7 +59,7 @@ std::vector<Corner> region(const Placement& cube) {
 
 // Height of the cube's lowest face over the floor at world (x, y), for a cube turned about x.
 double faceHeight(const Placement& cube, double y) {
-    const double c = cube.rotation[8], s = cube.rotation[7]; // cos, sin of the turn about x
+    const double c = cube.rotation[8], s = cube.rotation[7];  // cos, sin of the turn about x
     const double v = (y - cube.translation[1] - 0.5 * s) / c; // along the face, from its middle
     return cube.translation[2] - 0.5 * c + v * s;
 }
@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"FlatTouching", placement(0.37, -0.21, 0.5), 4, -0.13, 0.87, -0.71, 0.29},
         // Tilted by less than the kit's equal-distance band: still the whole face, its corners
         // at their own heights.
-        RegionCase{"TiltedWithinTheBand", placement(0.37, -0.21, 0.50052, 1, 0, 0, 4e-5), 4,
-                   -0.13, 0.87, -0.71, 0.29},
+        RegionCase{"TiltedWithinTheBand", placement(0.37, -0.21, 0.50052, 1, 0, 0, 4e-5), 4, -0.13,
+                   0.87, -0.71, 0.29},
         // Tilted well past it: the lowest edge alone.
         RegionCase{"TiltedOntoAnEdge", placement(0.37, -0.21, 0.5104, 1, 0, 0, 0.02), 2, -0.13,
                    0.87, -0.71, -0.69}),
