@@ -287,8 +287,9 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
     }
     double twist = 0.0;
     if (stick) {
-        // Sticking, the region also holds against turning about the normal, as far as friction
-        // over it can: a single point of friction let resting bodies turn and walk.
+        // Sticking, an area also holds against turning about the normal, as far as friction
+        // over it can: a single point of friction let resting bodies turn and walk. Along an
+        // edge it did not help (an L-prism wedged on an edge in the demo crept at 7 mm/s).
         const D3 units[3] = {f.n, f.t[0], f.t[1]};
         Motion all[kMaxUnknowns];
         int rowsOf[kMaxUnknowns], n = 0;
@@ -303,7 +304,7 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
         all[n] = change(c, f, D3{}, f.n);
         rowsOf[n++] = 5;
         double held[kMaxUnknowns] = {};
-        for (int turning = 0; turning < 2; ++turning) {
+        for (int turning = dims == 2 ? 0 : 1; turning < 2; ++turning) {
             const int unknowns = turning == 0 ? n : n - 1;
             for (int i = 0; i < unknowns; ++i) {
                 for (int j = 0; j < unknowns; ++j)
