@@ -15,6 +15,7 @@ add_library(kestrel_collision
   ${CMAKE_CURRENT_LIST_DIR}/triangle_pairs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_evidence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/polygon_clip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support_region.cpp
   ${CMAKE_CURRENT_LIST_DIR}/feature_contact.cpp
   ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing.cpp
 )

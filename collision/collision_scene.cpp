@@ -216,6 +216,8 @@ void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
     overlapDepths_.clear();
     overlapPoints_.clear();
     overlapNormals_.clear();
+    supportCounts_.clear();
+    supportCorners_.clear();
     for (const PairRecord& record : records_) {
         const kit::PairResult& r = record.result;
         if (r.status == PairStatus::Overlapping) {
@@ -238,6 +240,12 @@ void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
         normals_.insert(normals_.end(), r.normal, r.normal + 3);
         pieceIds_.push_back(r.pieceFirst);
         pieceIds_.push_back(r.pieceSecond);
+        supportCounts_.push_back(r.support.corners);
+        for (int k = 0; k < SupportCornersAtMost; ++k) {
+            supportCorners_.insert(supportCorners_.end(), r.support.point[k],
+                                   r.support.point[k] + 3);
+            supportCorners_.push_back(r.support.separation[k]);
+        }
         if (r.touching)
             ++stats_.touchingPairs;
     }
@@ -253,6 +261,13 @@ void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
         *normals = normals_.data();
     if (pieceIds)
         *pieceIds = pieceIds_.data();
+}
+
+void CollisionScene::Support_Regions(const int** cornerCounts, const double** corners) const {
+    if (cornerCounts)
+        *cornerCounts = supportCounts_.data();
+    if (corners)
+        *corners = supportCorners_.data();
 }
 
 void CollisionScene::Overlapping_Pairs(int* count, const int** pairIds, const double** depths,

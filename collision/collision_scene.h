@@ -95,6 +95,14 @@ class CollisionScene {
     void Overlapping_Pairs(int* count, const int** pairIds, const double** depths,
                            const double** points, const double** normals) const;
 
+    // Where each near pair of the last query rests on each other, in the order of its near
+    // pairs: the number of corners of the region (0 or 1: the nearest point says it all), and
+    // SupportCornersAtMost slots of four doubles per pair, the corner in the first object's
+    // coordinates and its distance from the second, in order around the pair's normal. Valid
+    // until the next query.
+    static constexpr int SupportCornersAtMost = 8;
+    void Support_Regions(const int** cornerCounts, const double** corners) const;
+
     // Whether a pair whose two transformations did not change since the last query may take
     // its last result instead of being measured again. On by default; results are the same.
     void setPairReuse(bool on) { pairReuse_ = on; }
@@ -146,4 +154,6 @@ class CollisionScene {
     std::vector<double> overlapDepths_;
     std::vector<double> overlapPoints_;
     std::vector<double> overlapNormals_;
+    std::vector<int> supportCounts_;
+    std::vector<double> supportCorners_;
 };

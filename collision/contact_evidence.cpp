@@ -6,6 +6,7 @@
 
 #include "collision/feature_contact.h"
 #include "collision/polygon_clip.h"
+#include "collision/support_region.h"
 #include "collision/triangle_crossing.h"
 
 namespace kit {
@@ -129,9 +130,13 @@ struct Evidence {
     fcl::Vector3d cornerNormal = fcl::Vector3d::Zero();
     int corners = 0;
     const TrianglePair* corner = nullptr;
+    std::vector<fcl::Vector3d> featurePoints; // ends of the edges, and the corners
 
     void addFeature(const FeatureContact& f, const TrianglePair* pair) {
         double length = f.length();
+        featurePoints.push_back(f.from);
+        if (length > 0.0)
+            featurePoints.push_back(f.to);
         if (length > 0.0) {
             edgeLength += length;
             edgeWeighted += length * 0.5 * (f.from + f.to);
@@ -219,12 +224,20 @@ PairResult describePair(KitObject& first, KitObject& second,
     // faces; else (two edges nearest) the nearest triangle pair's own points.
     fcl::Vector3d normal, onFirst;
     const TrianglePair* sample;
+    std::vector<fcl::Vector3d> regionPoints;
+    std::vector<double> separations;
     if (evidence.face) {
         if (lowestRegion(evidence.faces, &onFirst) < gap - kOverlapDepth)
             return overlapping(first, second,
                                nearest); // sunk into the face too deeply for touching
         normal = evidence.faceNormal.normalized();
         sample = evidence.face;
+        for (const FaceOverFace& f : evidence.faces) {
+            for (const fcl::Vector3d& p : f.polygon) {
+                regionPoints.push_back(p);
+                separations.push_back(std::max(f.separation(p), 0.0));
+            }
+        }
     } else if (evidence.edge) {
         onFirst = evidence.edgeWeighted / evidence.edgeLength;
         normal = evidence.edgeNormal.normalized();
@@ -233,7 +246,11 @@ PairResult describePair(KitObject& first, KitObject& second,
         onFirst = evidence.cornerSum / evidence.corners;
         normal = evidence.cornerNormal.normalized();
         sample = evidence.corner;
-    } else {
+    }
+    if (!evidence.face && (evidence.edge || evidence.corner)) {
+        regionPoints = evidence.featurePoints;
+        separations.assign(regionPoints.size(), gap);
+    } else if (!evidence.face) {
         fcl::Vector3d a[3], b[3];
         first.worldTriangle(closest->first, a);
         second.worldTriangle(closest->second, b);
@@ -247,8 +264,10 @@ PairResult describePair(KitObject& first, KitObject& second,
                         touching ? closest->onFirst : closest->onSecond, normal, closest->first,
                         closest->second, touching);
     }
-    return nearPair(first, second, gap, onFirst, onFirst - gap * normal, normal, sample->first,
-                    sample->second, touching);
+    PairResult out = nearPair(first, second, gap, onFirst, onFirst - gap * normal, normal,
+                              sample->first, sample->second, touching);
+    out.support = supportRegion(first, normal, regionPoints, separations);
+    return out;
 }
 
 } // namespace kit

@@ -2,12 +2,24 @@
 
 #include <cstdint>
 
+#include "collision/collision_scene.h"
 #include "collision/kit_object.h"
 #include "collision/narrow_limits.h"
 
 namespace kit {
 
 enum class PairStatus : std::uint8_t { Apart, Near, Overlapping };
+
+// Where a near pair rests on each other: the convex region of the first's surface lying
+// within kEven of the nearest distance over the second (faces over faces, edges or corners over
+// faces), corners in order around the normal, each with its separation from the second.
+// A region of one corner, or none, says only the nearest point.
+inline constexpr int kSupportCorners = CollisionScene::SupportCornersAtMost;
+struct SupportRegion {
+    int corners = 0;
+    double point[kSupportCorners][3] = {}; // first's coordinates
+    double separation[kSupportCorners] = {};
+};
 
 // One pair's narrow-phase answer, for the pair (first, second) with first's id the smaller.
 struct PairResult {
@@ -22,6 +34,7 @@ struct PairResult {
     double normal[3] = {0, 0, 1};      // world, unit, from second towards first
     int pieceFirst = 0;
     int pieceSecond = 0;
+    SupportRegion support; // Near only
 };
 
 // The answer kept for a pair with the versions of the two transformations it was measured at.

@@ -26,4 +26,16 @@ struct Contact {
     // Farther apart than the tolerance in the accepted states: the points have not met yet,
     // and an impulse only keeps them from closing past the resting gap within the pass.
     bool apart = false;
+    // Angular velocity of body0 less that of body1, world frame, rad/s: with the normal
+    // velocity at the contact point it gives the normal velocity anywhere on the contact plane.
+    Vec3 relativeSpin;
+    // The region the pair rests on (a face on a face, an edge on a face), when it has more
+    // than one corner; else the contact point alone. Per corner: its offset from the contact
+    // point (world, m), that offset x normal (its normal velocity is normalVelocity +
+    // relativeSpin . lever), and the least normal velocity its own gap asks for (m/s).
+    static constexpr int SupportCornersAtMost = 8;
+    int supportCount = 0;
+    Vec3 supportOffset[SupportCornersAtMost];
+    Vec3 supportLever[SupportCornersAtMost];
+    float supportLeast[SupportCornersAtMost] = {};
 };

@@ -32,9 +32,8 @@ class ContactModel {
     static constexpr float ApproachSpeed = 1e-6f;
     // Whether the contact needs an impulse: its points approach (or fail to part) faster than
     // the least normal velocity allows, by more than the slack.
-    bool approaching(const Contact& c) const {
-        return c.normalVelocity < c.leastNormalVelocity - approachSlack();
-    }
+    // With a support region, any of its corners.
+    bool approaching(const Contact& c) const;
     // ApproachSpeed; with gaps kept, the speed that closes a tenth of the resting gap over a
     // sub-step, which the gap keeping takes up again. Settling impulses through a deep pile
     // converge slowly, round after round; demanding more only costs rounds.
@@ -67,6 +66,9 @@ class ContactModel {
     // Sets the contact's gap (tentative states, m) and, from it, the evaluated velocities and
     // subStepLength, its least normal velocity.
     void setGap(Contact* c, float gap) const;
+    // Gives the contact (with its gap set) the region it rests on: `count` corners, each an
+    // offset from the contact point (world, m) with its gap in the tentative states (m).
+    void setSupport(Contact* c, int count, const Vec3* offsets, const float* gaps) const;
     void applyFrictionlessImpulse(Contact* c, float e);
     void resolveContact(Contact* c);
     // The normal velocity an impulse with restitution e gives the contact, m/s.
@@ -116,5 +118,10 @@ class ContactModel {
     long long detections = 0;
 
   private:
+    // The least normal velocity for a gap in the tentative states (m) of points whose trailing
+    // normal velocity is `trailing` (m/s), for a contact found apart or not.
+    float leastVelocity(float gap, float trailing, bool apart) const;
+    // The impulse at the contact point as it stands.
+    void resolveAtPoint(Contact* c, float mu, float e);
     int tableSize_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "math/mat4.h"
 #include "math/vec3.h"
 #include "sim/contact_model.h"
+#include "sim/contact_support.h"
 #include "sim/rigid_body.h"
 
 namespace {
@@ -38,22 +39,27 @@ Vec3 pointVelocity(const RigidBody& body, const Vec3& r, bool fromMomentum) {
     return v;
 }
 
-// Momenta and velocities of both bodies after impulse J at the contact (+J on body 0).
+// Momenta and velocities of both bodies after impulse J at the contact (+J on body 0), with
+// the couple C (angular impulse, N m s; +C on body 0) of a push spread over a region.
 struct Outcome {
     Vec3 momentum[2], angularMomentum[2], velocity[2], angularVelocity[2];
     Vec3 relativeVelocity; // of the contact points
 };
 
-Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse) {
+Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse,
+                     const Vec3& couple = Vec3{}) {
     Outcome o;
     RigidBody* bodies[2] = {c.body0, c.body1};
     for (int b = 0; b < 2; ++b) {
         const BodyState& s = *bodies[b]->current;
-        Vec3 j = impulse, torque;
-        if (b == 1)
+        Vec3 j = impulse, torque, turn = couple;
+        if (b == 1) {
             vec3Scale(&j, &impulse, -1.0f);
+            vec3Scale(&turn, &couple, -1.0f);
+        }
         vec3Add(&o.momentum[b], &s.linearMomentum, &j);
         vec3Cross(&torque, &r[b], &j);
+        vec3AddTo(&torque, &turn);
         vec3Add(&o.angularMomentum[b], &s.angularMomentum, &torque);
         vec3Scale(&o.velocity[b], &o.momentum[b], bodies[b]->inverseMass);
         mat4TransformPoint(&o.angularVelocity[b], &s.inverseInertiaWorld, &o.angularMomentum[b]);
@@ -124,6 +130,12 @@ Vec3 firstTangent(const Vec3& n, const Vec3& r0) {
     return t;
 }
 
+// A world offset in the body's own coordinates (the rotation's transpose).
+Vec3 inverseRotate(const RigidBody* body, const Vec3& w) {
+    const float* m = body->current->rotation.m;
+    return Vec3{m[0] * w.x + m[1] * w.y + m[2] * w.z, m[4] * w.x + m[5] * w.y + m[6] * w.z,
+                m[8] * w.x + m[9] * w.y + m[10] * w.z};
+}
 } // namespace
 
 void ContactModel::evaluateContact(Contact* c) {
@@ -137,6 +149,19 @@ void ContactModel::evaluateContact(Contact* c) {
     const Vec3 p0 = pointVelocity(*c->body0, r0, false), p1 = pointVelocity(*c->body1, r1, false);
     vec3Sub(&trailing, &p0, &p1);
     c->trailingNormalVelocity = vec3Dot(&trailing, &c->normal);
+    vec3Sub(&c->relativeSpin, &c->body0->current->angularVelocity,
+            &c->body1->current->angularVelocity);
+}
+
+bool ContactModel::approaching(const Contact& c) const {
+    const float slack = approachSlack();
+    if (c.supportCount < 2)
+        return c.normalVelocity < c.leastNormalVelocity - slack;
+    for (int k = 0; k < c.supportCount; ++k) {
+        if (supportNormalVelocity(c, k) < c.supportLeast[k] - slack)
+            return true;
+    }
+    return false;
 }
 
 float ContactModel::normalTarget(const Contact& c, float e) {
@@ -166,17 +191,32 @@ void ContactModel::setGap(Contact* c, float gap) const {
     // accepted states, so estimated, from closing by more than a share of its distance from
     // the resting gap, or open it towards the resting gap.
     const float accepted = gap - c->trailingNormalVelocity * passLength;
-    const float resting = RestingGapShare * tolerance;
     c->apart = accepted > tolerance && passLength > 0.0f;
-    if (c->apart) {
-        // Found ahead of time (the tentative states are a pass further on): a rebound now
-        // would start from up there and gain that height. The whole gap may close this pass.
-        c->leastNormalVelocity = (resting - accepted) / passLength;
-        return;
+    c->leastNormalVelocity = leastVelocity(gap, c->trailingNormalVelocity, c->apart);
+}
+
+float ContactModel::leastVelocity(float gap, float trailing, bool apart) const {
+    const float accepted = gap - trailing * passLength;
+    const float resting = RestingGapShare * tolerance;
+    // Found ahead of time (the tentative states are a pass further on): a rebound now would
+    // start from up there and gain that height. The whole gap may close this pass.
+    if (apart)
+        return (resting - accepted) / passLength;
+    const float least = GapRelaxation * (resting - accepted) / subStepLength;
+    return gap < 0.0f ? std::min(least, MaxPartingSpeed) : least;
+}
+
+void ContactModel::setSupport(Contact* c, int count, const Vec3* offsets, const float* gaps) const {
+    c->supportCount = count >= 2 ? std::min(count, Contact::SupportCornersAtMost) : 0;
+    for (int k = 0; k < c->supportCount; ++k) {
+        c->supportOffset[k] = offsets[k];
+        vec3Cross(&c->supportLever[k], &offsets[k], &c->normal);
+        // The corner's trailing normal velocity: the contact point's plus the spin's share.
+        const float trailing =
+            c->trailingNormalVelocity + vec3Dot(&c->relativeSpin, &c->supportLever[k]);
+        c->supportLeast[k] =
+            subStepLength > 0.0f ? leastVelocity(gaps[k], trailing, c->apart) : 0.0f;
     }
-    c->leastNormalVelocity = GapRelaxation * (resting - accepted) / subStepLength;
-    if (gap < 0.0f)
-        c->leastNormalVelocity = std::min(c->leastNormalVelocity, MaxPartingSpeed);
 }
 
 void ContactModel::applyFrictionlessImpulse(Contact* c, float e) {
@@ -209,6 +249,46 @@ void ContactModel::resolveContact(Contact* c) {
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = friction(i0, i1);
     const float e = -c->normalVelocity < restingSpeed ? 0.0f : restitution(i0, i1);
+    // An impact rebounds from the contact point, where the pair meets first. Once that point
+    // no longer approaches, corners of the region still may (a face turning onto the other):
+    // they meet without rebound.
+    const bool impact =
+        e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - approachSlack();
+    if (impact || c->supportCount < 2) {
+        resolveAtPoint(c, mu, e);
+        return;
+    }
+    // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
+    // the least normal velocity there, and the contact then goes back to its own point.
+    const PressurePoint at = pressurePoint(*c, mu);
+    const Vec3& shift = at.offset;
+    if (at.solved) {
+        // The push spread over the region: its resultant at the contact point and the couple
+        // that puts it at the centre of pressure.
+        const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
+        if (!finite(at.impulse) || !finite(at.couple)) {
+            ++stats.nonFiniteImpulses;
+            return;
+        }
+        commit(*c, afterImpulse(*c, r, at.impulse, at.couple));
+        evaluateContact(c);
+        return;
+    }
+    const Vec3 point0 = c->point0, point1 = c->point1;
+    const float least = c->leastNormalVelocity;
+    const Vec3 toBody0 = inverseRotate(c->body0, shift), toBody1 = inverseRotate(c->body1, shift);
+    vec3AddTo(&c->point0, &toBody0);
+    vec3AddTo(&c->point1, &toBody1);
+    c->leastNormalVelocity = at.least;
+    evaluateContact(c);
+    resolveAtPoint(c, mu, 0.0f);
+    c->point0 = point0;
+    c->point1 = point1;
+    c->leastNormalVelocity = least;
+    evaluateContact(c);
+}
+
+void ContactModel::resolveAtPoint(Contact* c, float mu, float e) {
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
         evaluateContact(c);

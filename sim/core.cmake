@@ -3,6 +3,7 @@ add_library(kestrel_sim STATIC
   ${CMAKE_CURRENT_LIST_DIR}/rigid_body.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pair_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/contact_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sleep_keeper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/finite_state.cpp)

@@ -1,5 +1,6 @@
 #include "sim/swift_contact_model.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -122,8 +123,11 @@ void SwiftContactModel::findAcceptedOverlaps() {
     }
 }
 
+static_assert(Contact::SupportCornersAtMost == CollisionScene::SupportCornersAtMost);
+
 bool SwiftContactModel::makeContact(const int ids[2], const double p[6], const double n[3],
-                                    float gap, Contact* c) {
+                                    float gap, const int* supportCount, const double* support,
+                                    Contact* c) {
     RigidBody* body0 = bodiesById[ids[0]];
     RigidBody* body1 = bodiesById[ids[1]];
     if (body0 == body1 || body0 == nullptr || body1 == nullptr)
@@ -135,6 +139,21 @@ bool SwiftContactModel::makeContact(const int ids[2], const double p[6], const d
     c->body1 = body1;
     evaluateContact(c);
     setGap(c, gap);
+    const int corners = supportCount ? std::min(*supportCount, Contact::SupportCornersAtMost) : 0;
+    if (corners >= 2) {
+        // Corners in body0's coordinates, as offsets from the contact point in the world.
+        Vec3 offsets[Contact::SupportCornersAtMost];
+        float gaps[Contact::SupportCornersAtMost];
+        for (int k = 0; k < corners; ++k) {
+            const double* corner = support + 4 * k;
+            const Vec3 local{static_cast<float>(corner[0] - p[0]),
+                             static_cast<float>(corner[1] - p[1]),
+                             static_cast<float>(corner[2] - p[2])};
+            mat4TransformPoint(&offsets[k], &body0->current->rotation, &local);
+            gaps[k] = static_cast<float>(corner[3]);
+        }
+        setSupport(c, corners, offsets, gaps);
+    }
     return true;
 }
 
@@ -157,6 +176,9 @@ int SwiftContactModel::detectContacts() {
     const double* depths = nullptr;
     const double* overlapPoints = nullptr;
     const double* overlapNormals = nullptr;
+    const int* supportCounts = nullptr;
+    const double* support = nullptr;
+    scene->Support_Regions(&supportCounts, &support);
     tentativeOverlaps.clear();
     if (overlap) {
         scene->Overlapping_Pairs(&overlaps, &overlapIds, &depths, &overlapPoints, &overlapNormals);
@@ -182,9 +204,10 @@ int SwiftContactModel::detectContacts() {
         const int k = near ? i : i - pairs;
         const bool made =
             near ? makeContact(ids + 2 * k, points + 6 * k, normals + 3 * k,
-                               static_cast<float>(distances[k]), &c)
+                               static_cast<float>(distances[k]), supportCounts + k,
+                               support + 4 * CollisionScene::SupportCornersAtMost * k, &c)
                  : makeContact(overlapIds + 2 * k, overlapPoints + 6 * k, overlapNormals + 3 * k,
-                               -static_cast<float>(depths[k]), &c);
+                               -static_cast<float>(depths[k]), nullptr, nullptr, &c);
         if (!made)
             continue;
         detectedPairs.push_back({c.body0, c.point0, c.normal});

@@ -24,8 +24,9 @@ class SwiftContactModel : public ContactModel {
     void findAcceptedOverlaps();
     void place(int id, const double values[12]);
     // A contact from the kit's answer for one pair; false for a pair without two bodies.
+    // `support`: the kit's region for the pair (corner count, then its corners), or none.
     bool makeContact(const int ids[2], const double points[6], const double normal[3], float gap,
-                     Contact* c);
+                     const int* supportCount, const double* support, Contact* c);
 
   public:
     // Pairs are asked for a little beyond the tolerance: a pair that would close its gap

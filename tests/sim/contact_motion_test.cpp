@@ -1,5 +1,7 @@
 // Motion users judge contacts by: rebounds as restitution asks, bodies at rest staying at rest,
 // friction as Coulomb's law has it, the same motion at every scale and mass.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -161,6 +163,79 @@ TEST(ContactMotion, InclinesHoldOrSlideByCoulombsLaw) {
             const float expected = 0.5f * acc * t + 0.5f * acc * t * t;
             EXPECT_NEAR(along, expected, 0.1f * expected) << k.degrees << " " << k.mu;
         }
+    }
+}
+
+// How far a body has tipped from orientation a to b (unit quaternions w, x, y, z), rad: the
+// turn about its own x and y axes, leaving out the turn about z (the cubes' faces rest on
+// faces normal to z in their own frame). Exact for the tiny turns of bodies at rest, where an
+// arccosine drowns in rounding.
+float tippedBetween(const float a[4], const float b[4]) {
+    // The vector part of conj(a) * b: the turn in a's frame.
+    const float x = a[0] * b[1] - a[1] * b[0] - a[2] * b[3] + a[3] * b[2];
+    const float y = a[0] * b[2] + a[1] * b[3] - a[2] * b[0] - a[3] * b[1];
+    return 2.0f * std::sqrt(x * x + y * y);
+}
+
+TEST(ContactMotion, RestingFacesAreHeldFlatNotRockedAboutAnEdge) {
+    // A face resting on a face is pushed where it is held flat. Pushed at the middle of
+    // whichever part of the face rounding had left lowest, a cube rocked about an edge under
+    // the load above it, until a corner dipped past the resting gap and the step was halved,
+    // second after second; on the slope the rocking walked the cube down.
+    struct Case {
+        const char* name;
+        float x, y;    // where the column stands, m (the rounding depends on it)
+        int high;      // cubes
+        float shift;   // x offset of every other cube, m
+        float incline; // degrees, about x, of a fixed block under the column; 0: the floor
+        float moved;   // farthest a centre may go over the second, m
+    } cases[] = {{"ten high", 6.75f, 5.25f, 10, 0.0f, 0.0f, 0.1f * kRestHeight},
+                 // Still walks a few millimetres a second, held by friction at one point.
+                 {"set off the middle of the one below", 0.0f, 0.0f, 2, 0.3f, 0.0f, kRestPath},
+                 {"held by friction on a slope", 0.0f, 0.0f, 1, 0.0f, 20.0f, 0.1f * kRestHeight}};
+    for (const Case& k : cases) {
+        Motion m;
+        m.setPair(0.5f, 0.0f);
+        const float a = k.incline * 3.14159265f / 180.0f;
+        const Vec3 up{0, -std::sin(a), std::cos(a)}; // the supporting face's normal
+        Vec3 base{k.x, k.y, 0.0f};
+        if (k.incline != 0.0f) {
+            base.z = 8.0f; // the slope's middle, clear of the floor
+            addNumbered(m.sim.get(),
+                        cubeBody(m.model, Vec3{-10 * up.x, -10 * up.y, base.z - 10 * up.z}, 0, 20,
+                                 k.incline, Vec3{1, 0, 0}));
+        }
+        std::vector<RigidBody*> cubes;
+        for (int i = 0; i < k.high; ++i) {
+            const float lift = 0.5f + i + (i + 1) * 0.0005f;
+            const float shift = (i % 2) * k.shift;
+            cubes.push_back(m.cube(
+                Vec3{base.x + shift + lift * up.x, base.y + lift * up.y, base.z + lift * up.z},
+                k.incline, {1, 0, 0}));
+        }
+        m.run(1.0f);
+        const long long halvings = m.sim->stats.halvings;
+        std::vector<std::array<float, 4>> start;
+        std::vector<Vec3> from;
+        for (const RigidBody* c : cubes) {
+            start.push_back({c->current->orientation[0], c->current->orientation[1],
+                             c->current->orientation[2], c->current->orientation[3]});
+            from.push_back(c->current->position);
+        }
+        float rocked = 0.0f, moved = 0.0f;
+        for (float t = 0; t < 1.0f; t += m.frame) {
+            m.sim->advance(m.frame);
+            for (std::size_t i = 0; i < cubes.size(); ++i) {
+                rocked = std::max(rocked,
+                                  tippedBetween(start[i].data(), cubes[i]->current->orientation));
+                Vec3 d;
+                vec3Sub(&d, &cubes[i]->current->position, &from[i]);
+                moved = std::max(moved, std::sqrt(vec3Dot(&d, &d)));
+            }
+        }
+        EXPECT_EQ(m.sim->stats.halvings, halvings) << k.name;
+        EXPECT_LT(rocked, 1e-4f) << k.name;
+        EXPECT_LT(moved, k.moved) << k.name;
     }
 }
 

@@ -1,0 +1,346 @@
+// Centre of pressure of a contact's support region. World frame; velocities in m/s, impulses
+// in N s, lengths in m. The solve runs in double: the offsets are up to a body's size, the
+// slopes of the normal velocity over them tiny, and float cancelled them away.
+#include "sim/contact_support.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "math/mat4.h"
+#include "sim/rigid_body.h"
+
+namespace {
+
+struct D3 {
+    double x = 0, y = 0, z = 0;
+};
+D3 d3(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 toVec3(const D3& v) {
+    return Vec3{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+D3 operator+(const D3& a, const D3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+D3 operator-(const D3& a, const D3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+D3 operator*(double s, const D3& a) {
+    return {s * a.x, s * a.y, s * a.z};
+}
+double dot(const D3& a, const D3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+D3 cross(const D3& a, const D3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+D3 apply(const Mat4& m, const D3& v) { // the 3x3 block, column-major
+    return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z, m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z,
+            m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z};
+}
+
+// Solves the n x n system (n <= 6) a x = b by elimination with pivoting; false if singular.
+constexpr int kMaxUnknowns = 6;
+bool solve(int n, double a[][kMaxUnknowns], double b[], double x[]) {
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r) {
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+                pivot = r;
+        }
+        if (!(std::fabs(a[pivot][col]) > 0.0))
+            return false;
+        for (int k = 0; k < n; ++k)
+            std::swap(a[col][k], a[pivot][k]);
+        std::swap(b[col], b[pivot]);
+        for (int r = col + 1; r < n; ++r) {
+            const double f = a[r][col] / a[col][col];
+            for (int k = col; k < n; ++k)
+                a[r][k] -= f * a[col][k];
+            b[r] -= f * b[col];
+        }
+    }
+    for (int r = n - 1; r >= 0; --r) {
+        double s = b[r];
+        for (int k = r + 1; k < n; ++k)
+            s -= a[r][k] * x[k];
+        x[r] = s / a[r][r];
+        if (!std::isfinite(x[r]))
+            return false;
+    }
+    return true;
+}
+
+// The region in coordinates along `dims` tangent axes of the contact plane.
+struct Region {
+    int dims = 0; // 2: an area, 1: a segment, 0: a point
+    D3 axis[2];
+    double at[Contact::SupportCornersAtMost][2] = {};
+};
+
+Region regionOf(const Contact& c) {
+    Region g;
+    const D3 n = d3(c.normal);
+    double farthest = 0.0;
+    int a = 0, b = 0;
+    for (int i = 0; i < c.supportCount; ++i) {
+        for (int k = i + 1; k < c.supportCount; ++k) {
+            const D3 d = d3(c.supportOffset[k]) - d3(c.supportOffset[i]);
+            const double l = dot(d, d);
+            if (l > farthest) {
+                farthest = l, a = i, b = k;
+            }
+        }
+    }
+    const double size = std::sqrt(farthest);
+    if (!(size > 1e-6))
+        return g;
+    D3 u = d3(c.supportOffset[b]) - d3(c.supportOffset[a]);
+    u = u - dot(u, n) * n;
+    u = (1.0 / std::sqrt(dot(u, u))) * u;
+    const D3 v = cross(n, u);
+    g.axis[0] = u;
+    g.axis[1] = v;
+    double lo = INFINITY, hi = -INFINITY;
+    for (int k = 0; k < c.supportCount; ++k) {
+        g.at[k][0] = dot(d3(c.supportOffset[k]), u);
+        g.at[k][1] = dot(d3(c.supportOffset[k]), v);
+        lo = std::min(lo, g.at[k][1]);
+        hi = std::max(hi, g.at[k][1]);
+    }
+    // Narrower than a thousandth of its length: an edge, whatever rounding says.
+    g.dims = hi - lo > 1e-3 * size ? 2 : 1;
+    return g;
+}
+
+// Whether (p, q) lies in the region (corners in order, either way round); if not, the nearest
+// point of its boundary.
+bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
+    if (g.dims == 1) {
+        double lo = g.at[0][0], hi = g.at[0][0];
+        for (int k = 1; k < c.supportCount; ++k) {
+            lo = std::min(lo, g.at[k][0]);
+            hi = std::max(hi, g.at[k][0]);
+        }
+        const double clamped = std::clamp(*p, lo, hi);
+        const bool inside = clamped == *p;
+        *p = clamped;
+        *q = 0.0;
+        return inside;
+    }
+    const int n = c.supportCount;
+    double area = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double* a = g.at[k];
+        const double* b = g.at[(k + 1) % n];
+        area += a[0] * b[1] - a[1] * b[0];
+    }
+    const double turn = area >= 0.0 ? 1.0 : -1.0;
+    bool inside = true;
+    double best = INFINITY, bp = *p, bq = *q;
+    for (int k = 0; k < n; ++k) {
+        const double* a = g.at[k];
+        const double* b = g.at[(k + 1) % n];
+        const double ex = b[0] - a[0], ey = b[1] - a[1];
+        if (turn * (ex * (*q - a[1]) - ey * (*p - a[0])) < 0.0)
+            inside = false;
+        const double l2 = ex * ex + ey * ey;
+        const double t =
+            l2 > 0.0 ? std::clamp(((*p - a[0]) * ex + (*q - a[1]) * ey) / l2, 0.0, 1.0) : 0.0;
+        const double x = a[0] + t * ex, y = a[1] + t * ey;
+        const double d = (x - *p) * (x - *p) + (y - *q) * (y - *q);
+        if (d < best) {
+            best = d, bp = x, bq = y;
+        }
+    }
+    if (!inside) {
+        *p = bp;
+        *q = bq;
+    }
+    return inside;
+}
+
+// What the contact's motion is made of: the relative velocity of the contact points along
+// the normal and the two tangents, the slopes of the normal velocity along the region's axes,
+// and the relative spin about the normal.
+struct Motion {
+    double v[kMaxUnknowns];
+};
+
+struct Frame {
+    D3 n, t[2];
+    const Region* region;
+    D3 r[2]; // contact point from each centre of mass
+};
+
+Motion motionOf(const Frame& f, const D3& velocity, const D3& spin) {
+    const D3 slope = cross(f.n, spin);
+    return {{dot(velocity, f.n), dot(velocity, f.t[0]), dot(velocity, f.t[1]),
+             dot(slope, f.region->axis[0]), dot(slope, f.region->axis[1]), dot(spin, f.n)}};
+}
+
+// The change of the motion per impulse J at the contact point with the couple C (torque on
+// body0; body1 takes -J and -C).
+Motion change(const Contact& c, const Frame& f, const D3& impulse, const D3& couple) {
+    const RigidBody* bodies[2] = {c.body0, c.body1};
+    D3 velocity, spin;
+    for (int b = 0; b < 2; ++b) {
+        const D3 turn =
+            apply(bodies[b]->current->inverseInertiaWorld, cross(f.r[b], impulse) + couple);
+        const D3 point =
+            static_cast<double>(bodies[b]->inverseMass) * impulse + cross(turn, f.r[b]);
+        // Body1 takes the opposite of both, and the motion is body0's less body1's: the two
+        // bodies' changes add.
+        velocity = velocity + point;
+        spin = spin + turn;
+    }
+    return motionOf(f, velocity, spin);
+}
+
+PressurePoint worstCorner(const Contact& c) {
+    int worst = 0;
+    float deficit = -INFINITY;
+    for (int k = 0; k < c.supportCount; ++k) {
+        const float d = c.supportLeast[k] - supportNormalVelocity(c, k);
+        if (d > deficit) {
+            deficit = d;
+            worst = k;
+        }
+    }
+    return {c.supportOffset[worst], c.supportLeast[worst], Vec3{}, Vec3{}, false};
+}
+
+} // namespace
+
+float supportNormalVelocity(const Contact& c, int k) {
+    return c.normalVelocity + vec3Dot(&c.relativeSpin, &c.supportLever[k]);
+}
+
+PressurePoint pressurePoint(const Contact& c, float mu) {
+    PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, Vec3{}, false};
+    if (c.supportCount < 2)
+        return none;
+    const Region g = regionOf(c);
+    if (g.dims == 0)
+        return worstCorner(c);
+    const int dims = g.dims;
+
+    // The least normal velocities as a plane (a line) over the region: least squares.
+    double m[kMaxUnknowns][kMaxUnknowns] = {}, rhs[kMaxUnknowns] = {}, fit[3] = {0, 0, 0};
+    for (int k = 0; k < c.supportCount; ++k) {
+        const double row[3] = {1.0, g.at[k][0], g.at[k][1]};
+        for (int i = 0; i <= dims; ++i) {
+            for (int j = 0; j <= dims; ++j)
+                m[i][j] += row[i] * row[j];
+            rhs[i] += row[i] * c.supportLeast[k];
+        }
+    }
+    if (!solve(dims + 1, m, rhs, fit))
+        return worstCorner(c);
+
+    Frame f;
+    f.n = d3(c.normal);
+    f.region = &g;
+    f.t[0] = g.axis[0];
+    f.t[1] = g.axis[1];
+    Vec3 r0, r1;
+    mat4TransformPoint(&r0, &c.body0->current->rotation, &c.point0);
+    mat4TransformPoint(&r1, &c.body1->current->rotation, &c.point1);
+    f.r[0] = d3(r0);
+    f.r[1] = d3(r1);
+    const Motion now = motionOf(f, d3(c.relativeVelocity), d3(c.relativeSpin));
+    // The motion wanted: the least normal velocities over the region, and (sticking) no
+    // tangential velocity. Rows: normal, tangents, slopes; only the slopes along the region.
+    const double wanted[kMaxUnknowns] = {fit[0], 0.0, 0.0, fit[1], fit[2], 0.0};
+    const int slopes[2] = {3, 4};
+
+    // Sliding: the impulse along the normal tilted against the sliding direction by mu, with
+    // a couple (j times the pressure point's offset, crossed with the normal) per axis.
+    const double slide = std::hypot(now.v[1], now.v[2]);
+    D3 direction = f.n;
+    if (slide >= 1e-6)
+        direction = direction - (mu / slide) * (now.v[1] * f.t[0] + now.v[2] * f.t[1]);
+    Motion columns[kMaxUnknowns];
+    columns[0] = change(c, f, direction, D3{});
+    for (int a = 0; a < dims; ++a)
+        columns[1 + a] = change(c, f, D3{}, cross(g.axis[a], f.n));
+    double k[kMaxUnknowns][kMaxUnknowns], want[kMaxUnknowns], x[kMaxUnknowns] = {};
+    const int rows[3] = {0, slopes[0], slopes[1]};
+    for (int i = 0; i <= dims; ++i) {
+        for (int j = 0; j <= dims; ++j)
+            k[i][j] = columns[j].v[rows[i]];
+        want[i] = wanted[rows[i]] - now.v[rows[i]];
+    }
+    bool found = solve(dims + 1, k, want, x);
+    D3 impulse = x[0] * direction;
+    double u[2] = {x[1], dims == 2 ? x[2] : 0.0};
+    bool stick = false;
+    if (found && slide >= 1e-6) {
+        // Friction that would reverse the sliding does work: stick instead.
+        double after[2] = {now.v[1], now.v[2]};
+        for (int j = 0; j <= dims; ++j) {
+            for (int t = 0; t < 2; ++t)
+                after[t] += x[j] * columns[j].v[1 + t];
+        }
+        stick = after[0] * now.v[1] + after[1] * now.v[2] < 0.0;
+    }
+    double twist = 0.0;
+    if (stick) {
+        // Sticking, an area also holds against turning about the normal, as far as friction
+        // over it can: a single point of friction let resting bodies turn and walk. Along an
+        // edge it did not help (an L-prism wedged on an edge in the demo crept at 7 mm/s).
+        const D3 units[3] = {f.n, f.t[0], f.t[1]};
+        Motion all[kMaxUnknowns];
+        int rowsOf[kMaxUnknowns], n = 0;
+        for (int j = 0; j < 3; ++j) {
+            all[n] = change(c, f, units[j], D3{});
+            rowsOf[n++] = j;
+        }
+        for (int a = 0; a < dims; ++a) {
+            all[n] = change(c, f, D3{}, cross(g.axis[a], f.n));
+            rowsOf[n++] = slopes[a];
+        }
+        all[n] = change(c, f, D3{}, f.n);
+        rowsOf[n++] = 5;
+        double held[kMaxUnknowns] = {};
+        for (int turning = dims == 2 ? 0 : 1; turning < 2; ++turning) {
+            const int unknowns = turning == 0 ? n : n - 1;
+            for (int i = 0; i < unknowns; ++i) {
+                for (int j = 0; j < unknowns; ++j)
+                    k[i][j] = all[j].v[rowsOf[i]];
+                want[i] = wanted[rowsOf[i]] - now.v[rowsOf[i]];
+            }
+            found = solve(unknowns, k, want, held);
+            twist = turning == 0 ? held[n - 1] : 0.0;
+            if (!found || turning == 1)
+                break;
+            // Friction spread over the region resists turning with at most mu times the push
+            // times two thirds of its reach from the point pushed (a disc's share).
+            const double push = held[0];
+            double reach = 0.0;
+            const double p = push > 0.0 ? held[3] / push : 0.0;
+            const double q = push > 0.0 && dims == 2 ? held[4] / push : 0.0;
+            for (int kk = 0; kk < c.supportCount; ++kk)
+                reach = std::max(reach, std::hypot(g.at[kk][0] - p, g.at[kk][1] - q));
+            if (std::fabs(twist) <= mu * push * reach * (2.0 / 3.0))
+                break;
+        }
+        impulse = held[0] * f.n + held[1] * f.t[0] + held[2] * f.t[1];
+        u[0] = held[3];
+        u[1] = dims == 2 ? held[4] : 0.0;
+    }
+    const double push = dot(impulse, f.n);
+    if (!found || !(push > 0.0))
+        return worstCorner(c);
+    double p = u[0] / push, q = u[1] / push;
+    if (!clampToRegion(c, g, &p, &q)) {
+        // The pair would have to pull somewhere: it rocks onto the region's edge.
+        return {toVec3(p * g.axis[0] + q * g.axis[1]),
+                static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), Vec3{}, Vec3{}, false};
+    }
+    const D3 at = p * g.axis[0] + q * g.axis[1];
+    const D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n) + twist * f.n;
+    return {toVec3(at), static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), toVec3(impulse),
+            toVec3(couple), true};
+}
