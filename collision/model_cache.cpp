@@ -52,25 +52,6 @@ bool builtFrom(const MeshModel& model, std::span<const MeshPiece> pieces) {
     return true;
 }
 
-std::shared_ptr<MeshModel> buildModel(std::span<const MeshPiece> pieces) {
-    auto model = std::make_shared<MeshModel>();
-    model->beginModel();
-    for (const MeshPiece& p : pieces) {
-        std::vector<fcl::Vector3d> points(p.vertexCount);
-        for (int i = 0; i < p.vertexCount; ++i)
-            points[i] = {p.vertices[3 * i], p.vertices[3 * i + 1], p.vertices[3 * i + 2]};
-        std::vector<fcl::Triangle> triangles(p.triangleCount);
-        for (int i = 0; i < p.triangleCount; ++i) {
-            const int* t = p.triangles + 3 * i;
-            triangles[i].set(t[0], t[1], t[2]);
-        }
-        model->addSubModel(points, triangles); // offsets the indices by the earlier pieces
-    }
-    model->endModel();
-    model->computeLocalAABB();
-    return model;
-}
-
 } // namespace
 
 std::shared_ptr<MeshModel> ModelCache::modelOf(std::span<const MeshPiece> pieces) {
@@ -88,7 +69,7 @@ std::shared_ptr<MeshModel> ModelCache::modelOf(std::span<const MeshPiece> pieces
         }
         ++it;
     }
-    std::shared_ptr<MeshModel> model = buildModel(pieces);
+    auto model = std::make_shared<MeshModel>(pieces);
     models_.emplace(key, model);
     return model;
 }
