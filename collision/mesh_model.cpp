@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/parallel_invoke.h>
 #include <oneapi/tbb/task_arena.h>
 
@@ -32,15 +31,20 @@ void grow(fcl::AABBd& box, const fcl::Vector3d& p) {
     }
 }
 
-// What the build reads and writes. `sums` holds each triangle's corners added in their order,
-// from which both FCL's mean and its centroids follow bit for bit; `order` is the triangles
-// as the splits arrange them.
+// What the build reads and writes; `order` is the triangles as the splits arrange them.
 struct Build {
     const fcl::Vector3d* vertices;
     const fcl::Triangle* triangles;
     fcl::BVNode<fcl::AABBd>* nodes;
-    std::vector<fcl::Vector3d> sums;
     std::vector<unsigned> order;
+
+    // A triangle's corners added in their order along one axis, from which both FCL's mean and
+    // its centroids follow bit for bit. Worked out where needed rather than kept: a copy per
+    // triangle would be a tenth of a big mesh's peak memory.
+    double sum(unsigned triangle, int axis) const {
+        const std::size_t* c = corners(triangles[triangle]);
+        return vertices[c[0]][axis] + vertices[c[1]][axis] + vertices[c[2]][axis];
+    }
 
     // Node `node` over order[first, first + count); its children, when it has any, go to
     // `next` and next + 1, and their descendants after them, depth first, left before right:
@@ -72,7 +76,7 @@ struct Build {
             axis = 1;
         double sum = 0.0;
         for (int i = 0; i < count; ++i)
-            sum += sums[ids[i]][axis];
+            sum += this->sum(ids[i], axis);
         sum /= 3;
         const double split = sum / count;
 
@@ -80,7 +84,7 @@ struct Build {
         // split's sums add up in.
         int left = 0;
         for (int i = 0; i < count; ++i) {
-            if (!(sums[ids[i]][axis] / 3.0 > split)) {
+            if (!(this->sum(ids[i], axis) / 3.0 > split)) {
                 std::swap(ids[i], ids[left]);
                 ++left;
             }
@@ -130,18 +134,11 @@ MeshModel::MeshModel(std::span<const MeshPiece> pieces) {
 
 void MeshModel::buildTree() {
     nodes_.resize(2 * triangles_.size() - 1);
-    Build build{vertices, tri_indices, nodes_.data(), {}, {}};
-    build.sums.resize(triangles_.size());
+    Build build{vertices, tri_indices, nodes_.data(), {}};
     build.order.resize(triangles_.size());
-    auto prepare = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::size_t* c = corners(triangles_[i]);
-            build.sums[i] = vertices[c[0]] + vertices[c[1]] + vertices[c[2]];
-            build.order[i] = static_cast<unsigned>(i);
-        }
-    };
-    if (triangles_.size() <= static_cast<std::size_t>(ParallelAbove)) {
-        prepare(0, triangles_.size());
+    for (std::size_t i = 0; i < triangles_.size(); ++i)
+        build.order[i] = static_cast<unsigned>(i);
+    if (num_tris <= ParallelAbove) {
         build.node(0, 0, num_tris, 1);
         return;
     }
@@ -150,11 +147,7 @@ void MeshModel::buildTree() {
     tbb::task_scheduler_handle scheduler{tbb::attach{}};
     {
         tbb::task_arena arena(defaultKitThreads());
-        arena.execute([&] {
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, triangles_.size(), 4096),
-                              [&](const auto& r) { prepare(r.begin(), r.end()); });
-            build.node(0, 0, num_tris, 1);
-        });
+        arena.execute([&] { build.node(0, 0, num_tris, 1); });
     }
     tbb::finalize(scheduler, std::nothrow);
 }
