@@ -5,13 +5,22 @@
 namespace kit {
 namespace {
 
-// FNV-1a over the bytes of every piece, with the counts between them.
+// FNV-1a over the data of every piece, with the counts between them, taken eight bytes at a
+// time: a byte at a time was a few percent of loading a big mesh. Equal hashes are still
+// checked in full (builtFrom), so a weaker mix costs nothing but a rare extra comparison.
 std::uint64_t contentHash(std::span<const MeshPiece> pieces) {
     std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, std::size_t size) {
+    auto mixWord = [&h](std::uint64_t word) { h = (h ^ word) * 1099511628211ull; };
+    auto mix = [&](const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-            h = (h ^ bytes[i]) * 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            mixWord(word);
+        }
+        for (; i < size; ++i)
+            mixWord(bytes[i]);
     };
     for (const MeshPiece& p : pieces) {
         mix(&p.vertexCount, sizeof p.vertexCount);
