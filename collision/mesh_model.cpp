@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include <oneapi/tbb/global_control.h>
@@ -16,6 +17,8 @@ namespace {
 constexpr int ParallelAbove = 8192;
 
 // The corner indices of a triangle, read directly: FCL's accessor lives in its library.
+static_assert(std::is_standard_layout_v<fcl::Triangle> &&
+              sizeof(fcl::Triangle) == 3 * sizeof(std::size_t));
 const std::size_t* corners(const fcl::Triangle& t) {
     return reinterpret_cast<const std::size_t*>(&t);
 }
