@@ -40,6 +40,7 @@ struct Build {
     const fcl::Triangle* triangles;
     fcl::BVNode<fcl::AABBd>* nodes;
     std::vector<unsigned> order;
+    bool threaded;
 
     // A triangle's corners added in their order along one axis, from which both FCL's mean and
     // its centroids follow bit for bit. Worked out where needed rather than kept: a copy per
@@ -99,7 +100,7 @@ struct Build {
         auto buildRight = [&] {
             this->node(next + 1, first + left, count - left, next + 2 * left);
         };
-        if (count > ParallelAbove)
+        if (threaded && count > ParallelAbove)
             tbb::parallel_invoke(buildLeft, buildRight);
         else {
             buildLeft();
@@ -109,6 +110,10 @@ struct Build {
 };
 
 } // namespace
+
+// The threads' stacks and the thread library's own state take about half a megabyte of
+// resident memory, some 5 bytes a triangle at 100,000 triangles against 0.5 at a million.
+int threadedBuildFrom = 1 << 18;
 
 MeshModel::MeshModel(std::span<const MeshPiece> pieces) {
     std::size_t vertexTotal = 0, triangleTotal = 0;
@@ -137,11 +142,11 @@ MeshModel::MeshModel(std::span<const MeshPiece> pieces) {
 
 void MeshModel::buildTree() {
     nodes_.resize(2 * triangles_.size() - 1);
-    Build build{vertices, tri_indices, nodes_.data(), {}};
+    Build build{vertices, tri_indices, nodes_.data(), {}, num_tris >= threadedBuildFrom};
     build.order.resize(triangles_.size());
     for (std::size_t i = 0; i < triangles_.size(); ++i)
         build.order[i] = static_cast<unsigned>(i);
-    if (num_tris <= ParallelAbove) {
+    if (!build.threaded) {
         build.node(0, 0, num_tris, 1);
         return;
     }

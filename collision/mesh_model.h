@@ -20,8 +20,8 @@ namespace kit {
 // around the triangles' corners, split at the mean of their centroids along the box's longest
 // side), laid out the same way, and read through the same names, so that the kit's searches
 // (triangle_pairs.cpp) find exactly what they found over FCL's. It is built without FCL's
-// per-triangle calls into its library, and its large subtrees on several threads; every bit of
-// it is the same whatever the number of threads.
+// per-triangle calls into its library, and for a big mesh its large subtrees on several
+// threads; every bit of it is the same whatever the number of threads.
 class MeshModel final : public fcl::CollisionGeometryd {
   public:
     // The pieces in turn, each piece's indices moved past the earlier pieces' vertices. The
@@ -53,5 +53,9 @@ class MeshModel final : public fcl::CollisionGeometryd {
     std::vector<fcl::Triangle> triangles_;
     std::vector<fcl::BVNode<fcl::AABBd>> nodes_;
 };
+
+// Meshes of fewer triangles have their tree built on the calling thread; exposed so that tests
+// can send small meshes through the threads.
+extern int threadedBuildFrom;
 
 } // namespace kit

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcl/geometry/bvh/BVH_model.h>
@@ -87,7 +88,10 @@ TEST_P(SameTreeAsFcl, NodeForNode) {
     if (c.threads > 0)
         limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
                                                       c.threads);
+    // Every mesh through the threads, however small: only big subtrees are shared out.
+    const int threadedBefore = std::exchange(kit::threadedBuildFrom, 1);
     const kit::MeshModel ours(pieces);
+    kit::threadedBuildFrom = threadedBefore;
     limit.reset();
     const auto theirs = fclModel(pieces);
 
