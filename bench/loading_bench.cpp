@@ -170,6 +170,10 @@ ChildRun loadInChild(const fs::path& scene) {
 
 void report(benchmark::State& state, const fs::path& scene, double units, const char* unit) {
     const ChildRun empty = loadInChild({});
+    // What any load costs beside its bodies (the pages of the loaders' code and of the
+    // libraries they bring in, the kit's scene, the allocator's first pools), shown apart so
+    // that a small scene's figures per unit can be read.
+    const ChildRun oneCube = loadInChild(cubeGrid(1));
     long peak = 0;
     double seconds = 0.0, shared = 0.0;
     for (auto _ : state) {
@@ -188,6 +192,12 @@ void report(benchmark::State& state, const fs::path& scene, double units, const 
         1e6 * seconds / static_cast<double>(state.iterations()) / units;
     state.counters[std::string("peak_bytes_per_") + unit] = bytes / units;
     state.counters["peak_MiB"] = bytes / (1024.0 * 1024.0);
+    const double fixedBytes =
+        1024.0 * static_cast<double>(oneCube.maxResidentKiB - empty.maxResidentKiB);
+    state.counters["fixed_MiB"] = fixedBytes / (1024.0 * 1024.0);
+    state.counters["fixed_ms"] = 1e3 * oneCube.seconds;
+    state.counters[std::string("peak_bytes_per_") + unit + "_beyond_fixed"] =
+        (bytes - fixedBytes) / units;
     state.counters["shared_trees"] = shared;
 }
 

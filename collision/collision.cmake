@@ -9,6 +9,7 @@ add_library(kestrel_collision
   ${CMAKE_CURRENT_LIST_DIR}/mesh_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kit_object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_cache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/broad_phase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pair_query.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pair_workers.cpp

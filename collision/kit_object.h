@@ -7,18 +7,13 @@
 #include <span>
 #include <vector>
 
-#include <fcl/geometry/bvh/BVH_model.h>
 #include <fcl/math/bv/AABB.h>
 #include <fcl/narrowphase/collision_object.h>
 
 #include "collision/collision_scene.h"
+#include "collision/mesh_model.h"
 
 namespace kit {
-
-// A tree of boxes in object coordinates: 64 bytes a node, two nodes a triangle, and quick to
-// build (oriented volumes such as FCL's OBBRSS take four times the memory and most of a big
-// mesh's load time). The kit searches two such trees itself (triangle_pairs.cpp).
-using MeshModel = fcl::BVHModel<fcl::AABBd>;
 
 // FCL's object with a world box we set ourselves: setTransform leaves FCL's box where it was,
 // and FCL's box of a rotated object is that of its bounding sphere, far too loose for a pile.

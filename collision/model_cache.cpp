@@ -5,13 +5,22 @@
 namespace kit {
 namespace {
 
-// FNV-1a over the bytes of every piece, with the counts between them.
+// FNV-1a over the data of every piece, with the counts between them, taken eight bytes at a
+// time: a byte at a time was a few percent of loading a big mesh. Equal hashes are still
+// checked in full (builtFrom), so a weaker mix costs nothing but a rare extra comparison.
 std::uint64_t contentHash(std::span<const MeshPiece> pieces) {
     std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, std::size_t size) {
+    auto mixWord = [&h](std::uint64_t word) { h = (h ^ word) * 1099511628211ull; };
+    auto mix = [&](const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-            h = (h ^ bytes[i]) * 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            mixWord(word);
+        }
+        for (; i < size; ++i)
+            mixWord(bytes[i]);
     };
     for (const MeshPiece& p : pieces) {
         mix(&p.vertexCount, sizeof p.vertexCount);
@@ -52,25 +61,6 @@ bool builtFrom(const MeshModel& model, std::span<const MeshPiece> pieces) {
     return true;
 }
 
-std::shared_ptr<MeshModel> buildModel(std::span<const MeshPiece> pieces) {
-    auto model = std::make_shared<MeshModel>();
-    model->beginModel();
-    for (const MeshPiece& p : pieces) {
-        std::vector<fcl::Vector3d> points(p.vertexCount);
-        for (int i = 0; i < p.vertexCount; ++i)
-            points[i] = {p.vertices[3 * i], p.vertices[3 * i + 1], p.vertices[3 * i + 2]};
-        std::vector<fcl::Triangle> triangles(p.triangleCount);
-        for (int i = 0; i < p.triangleCount; ++i) {
-            const int* t = p.triangles + 3 * i;
-            triangles[i].set(t[0], t[1], t[2]);
-        }
-        model->addSubModel(points, triangles); // offsets the indices by the earlier pieces
-    }
-    model->endModel();
-    model->computeLocalAABB();
-    return model;
-}
-
 } // namespace
 
 std::shared_ptr<MeshModel> ModelCache::modelOf(std::span<const MeshPiece> pieces) {
@@ -88,7 +78,7 @@ std::shared_ptr<MeshModel> ModelCache::modelOf(std::span<const MeshPiece> pieces
         }
         ++it;
     }
-    std::shared_ptr<MeshModel> model = buildModel(pieces);
+    auto model = std::make_shared<MeshModel>(pieces);
     models_.emplace(key, model);
     return model;
 }

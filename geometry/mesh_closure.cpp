@@ -1,7 +1,9 @@
 #include "geometry/mesh_closure.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry/vertex_weld.h"
@@ -15,6 +17,41 @@ std::uint64_t edgeKey(std::uint32_t from, std::uint32_t to) {
     const std::uint64_t lo = std::min(from, to);
     const std::uint64_t hi = std::max(from, to);
     return (lo << 32 | hi) << 1 | (from < to ? 0u : 1u);
+}
+
+// Sorts the keys least significant digit first, 11 bits a pass, leaving out the passes whose
+// digit is the same in every key (the high bits of a mesh's corner numbers mostly are). For
+// the edges of a big mesh this takes a fraction of a comparison sort's time; small ones are
+// sorted as ever.
+void sortKeys(std::vector<std::uint64_t>& keys) {
+    constexpr std::size_t RadixFrom = 1024;
+    if (keys.size() < RadixFrom) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    constexpr int Bits = 11;
+    constexpr int Passes = (64 + Bits - 1) / Bits;
+    constexpr std::size_t Buckets = std::size_t{1} << Bits;
+    auto digit = [](std::uint64_t key, int pass) {
+        return static_cast<std::size_t>((key >> (pass * Bits)) & (Buckets - 1));
+    };
+    std::vector<std::array<std::size_t, Buckets>> counts(Passes);
+    for (std::uint64_t key : keys) {
+        for (int pass = 0; pass < Passes; ++pass)
+            ++counts[pass][digit(key, pass)];
+    }
+    std::vector<std::uint64_t> spare(keys.size());
+    for (int pass = 0; pass < Passes; ++pass) {
+        std::array<std::size_t, Buckets>& count = counts[pass];
+        if (count[digit(keys[0], pass)] == keys.size())
+            continue; // every key has this digit
+        std::size_t start = 0;
+        for (std::size_t& c : count)
+            start += std::exchange(c, start);
+        for (std::uint64_t key : keys)
+            spare[count[digit(key, pass)]++] = key;
+        keys.swap(spare);
+    }
 }
 
 } // namespace
@@ -40,7 +77,7 @@ MeshClosure meshClosure(std::span<const TriangleMesh* const> meshes) {
                 edges.push_back(edgeKey(c[k], c[(k + 1) % 3]));
         }
     }
-    std::sort(edges.begin(), edges.end());
+    sortKeys(edges);
 
     MeshClosure closure;
     for (std::size_t first = 0; first < edges.size();) {

@@ -36,9 +36,7 @@ void ScanState::stray(char c) {
         ++strayLeftOut_;
 }
 
-void ScanState::flushStray() {
-    if (stray_.empty())
-        return;
+void ScanState::reportStray() {
     if (strayWarnings_ < maxStrayWarnings) {
         std::string message = "ignored text \"" + printableText(stray_) + '"';
         if (strayLeftOut_ > 0)

@@ -48,7 +48,11 @@ class ScanState {
     }
     // A character that forms no token; runs of them become one warning.
     void stray(char c);
-    void flushStray();
+    // Inline, since every token, blank and newline asks; the warning itself is out of line.
+    void flushStray() {
+        if (!stray_.empty())
+            reportStray();
+    }
 
     PooledString keepString(std::string_view text) { return strings_.keep(text); }
     std::string_view string(PooledString s) const { return strings_.view(s); }
@@ -70,6 +74,8 @@ class ScanState {
     const std::string& fileName() const { return fileName_; }
 
   private:
+    void reportStray();
+
     SyntaxInput input_;
     std::string fileName_;
     Diagnostics& diagnostics_;

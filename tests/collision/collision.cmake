@@ -1,5 +1,6 @@
 # The collision kit. Some tests compare with FCL itself or look at the kit's inner parts.
 find_package(fcl REQUIRED)
+find_package(TBB REQUIRED)
 kestrel_add_test(collision_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/collision_scene_test.cpp
@@ -8,4 +9,5 @@ kestrel_add_test(collision_test
     ${CMAKE_CURRENT_LIST_DIR}/collision_paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support_region_test.cpp
-  LIBS kestrel_collision fcl)
+    ${CMAKE_CURRENT_LIST_DIR}/mesh_model_test.cpp
+  LIBS kestrel_collision fcl TBB::tbb)

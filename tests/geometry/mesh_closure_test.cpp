@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "geometry/mesh_closure.h"
@@ -33,6 +34,23 @@ TriangleMesh unwelded(std::vector<std::array<int, 3>> f) {
         t.push_back({base, base + 1, base + 2});
     }
     return meshOf(v, t);
+}
+
+// The mesh with many closed tetrahedra beside it, far off and apart: nothing changes, but a
+// mesh this size has its edges sorted another way.
+TriangleMesh padded(TriangleMesh m) {
+    for (int copy = 1; copy <= 300; ++copy) {
+        const int base = static_cast<int>(m.vertices.size());
+        for (const Vec3& c : corners)
+            m.vertices.push_back(Vec3{c.x + 2.0f * copy, c.y - 3.0f * copy, c.z});
+        for (const auto& f : faces) {
+            Triangle t;
+            for (int k = 0; k < 3; ++k)
+                t.indices[k] = base + f[static_cast<std::size_t>(k)];
+            m.triangles.push_back(t);
+        }
+    }
+    return m;
 }
 
 TEST(MeshClosure, CountsOpenOverusedAndReversedEdges) {
@@ -70,13 +88,15 @@ TEST(MeshClosure, CountsOpenOverusedAndReversedEdges) {
         {"a single triangle", meshOf(corners, {faces[0]}), {3, 0, 0}, "not closed: 3 open edges"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const MeshClosure closure = meshClosure(c.mesh);
-        EXPECT_EQ(closure.openEdges, c.expected.openEdges);
-        EXPECT_EQ(closure.overusedEdges, c.expected.overusedEdges);
-        EXPECT_EQ(closure.reversedEdges, c.expected.reversedEdges);
-        EXPECT_EQ(closure.sound(), std::string(c.text).empty());
-        EXPECT_EQ(closureFaultText(closure), c.text);
+        for (bool big : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (big ? ", padded" : ""));
+            const MeshClosure closure = meshClosure(big ? padded(c.mesh) : c.mesh);
+            EXPECT_EQ(closure.openEdges, c.expected.openEdges);
+            EXPECT_EQ(closure.overusedEdges, c.expected.overusedEdges);
+            EXPECT_EQ(closure.reversedEdges, c.expected.reversedEdges);
+            EXPECT_EQ(closure.sound(), std::string(c.text).empty());
+            EXPECT_EQ(closureFaultText(closure), c.text);
+        }
     }
 }
 
