@@ -170,9 +170,12 @@ ChildRun loadInChild(const fs::path& scene) {
 
 void report(benchmark::State& state, const fs::path& scene, double units, const char* unit) {
     const ChildRun empty = loadInChild({});
-    // What any load costs beside its bodies (the pages of the loaders' code and of the
-    // libraries they bring in, the kit's scene, the allocator's first pools), shown apart so
-    // that a small scene's figures per unit can be read.
+    // What any load costs beside its bodies, shown apart so that a small scene's figures per
+    // unit can be read. It is almost all pages of code and read-only data the child touches
+    // for the first time (a forked child maps its parent's files afresh): about 1 MiB of FCL,
+    // 0.6 MiB of our own loaders and kit, 0.8 MiB of the C and C++ libraries, 0.3 MiB of TBB
+    // and 0.5 MiB of libraries the first calls are bound through. Of the 3.5 to 4.5 MiB a
+    // single cube costs, some 0.14 MiB is memory of its own (heap, stacks).
     const ChildRun oneCube = loadInChild(cubeGrid(1));
     long peak = 0;
     double seconds = 0.0, shared = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -27,11 +28,27 @@ inline constexpr int MaxKitThreads = 1024;
 inline constexpr int DefaultKitThreadsAtMost = 4;
 
 // One triangle mesh as the kit reads it: x, y, z per vertex, three vertex indices per triangle.
+// The kit only looks at the arrays while it registers the mesh: it keeps a copy of its own, so
+// they may be records of the caller's (the strides step over whatever else a record holds).
 struct MeshPiece {
     const double* vertices = nullptr;
     const int* triangles = nullptr;
     int vertexCount = 0;
     int triangleCount = 0;
+    // Single-precision vertices instead of `vertices` (which must then be null); read as the
+    // doubles they convert to exactly.
+    const float* floatVertices = nullptr;
+    int vertexStride = 3;   // numbers from one vertex's x to the next vertex's x
+    int triangleStride = 3; // ints from one triangle's first index to the next one's
+
+    bool hasVertices() const { return vertices != nullptr || floatVertices != nullptr; }
+    double coordinate(int vertex, int axis) const {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(vertex) * vertexStride + axis;
+        return vertices ? vertices[at] : static_cast<double>(floatVertices[at]);
+    }
+    int corner(int triangle, int k) const {
+        return triangles[static_cast<std::ptrdiff_t>(triangle) * triangleStride + k];
+    }
 };
 
 // What the kit has done so far; the benchmarks and status displays read it.

@@ -83,7 +83,7 @@ void KitObject::place() {
     triangleBoxes_.resize(model_->num_tris);
     triangleNormals_.resize(model_->num_tris);
     for (int i = 0; i < model_->num_tris; ++i) {
-        const fcl::Triangle& t = model_->tri_indices[i];
+        const TriangleCorners& t = model_->tri_indices[i];
         const fcl::Vector3d &a = worldVertices_[t[0]], &b = worldVertices_[t[1]],
                             &c = worldVertices_[t[2]];
         // As FCL's three-point box, whose constructor is out of reach of inlining.
@@ -96,7 +96,7 @@ void KitObject::place() {
 
 void KitObject::worldTriangle(int triangle, fcl::Vector3d corners[3]) {
     place();
-    const fcl::Triangle& t = model_->tri_indices[triangle];
+    const TriangleCorners& t = model_->tri_indices[triangle];
     for (int k = 0; k < 3; ++k)
         corners[k] = worldVertices_[t[k]];
 }

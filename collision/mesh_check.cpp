@@ -7,19 +7,27 @@ namespace kit {
 namespace {
 
 std::string pieceFault(const MeshPiece& p) {
-    if (p.vertexCount <= 0 || p.vertices == nullptr)
+    if (p.vertexCount <= 0 || !p.hasVertices())
         return "has no vertices";
+    if (p.vertices != nullptr && p.floatVertices != nullptr)
+        return "has vertices in both precisions";
+    if (p.vertexStride < 3 || p.triangleStride < 3)
+        return "has a stride shorter than a vertex or a triangle";
     if (p.triangleCount <= 0 || p.triangles == nullptr)
         return "has no triangles";
-    for (int i = 0; i < 3 * p.vertexCount; ++i) {
-        if (!std::isfinite(p.vertices[i]))
-            return "vertex " + std::to_string(i / 3) + " is not finite";
+    for (int i = 0; i < p.vertexCount; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(p.coordinate(i, k)))
+                return "vertex " + std::to_string(i) + " is not finite";
+        }
     }
-    for (int i = 0; i < 3 * p.triangleCount; ++i) {
-        int v = p.triangles[i];
-        if (v < 0 || v >= p.vertexCount) {
-            return "triangle " + std::to_string(i / 3) + " names vertex " + std::to_string(v) +
-                   " of " + std::to_string(p.vertexCount);
+    for (int i = 0; i < p.triangleCount; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const int v = p.corner(i, k);
+            if (v < 0 || v >= p.vertexCount) {
+                return "triangle " + std::to_string(i) + " names vertex " + std::to_string(v) +
+                       " of " + std::to_string(p.vertexCount);
+            }
         }
     }
     return {};

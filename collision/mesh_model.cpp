@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <new>
-#include <type_traits>
 #include <utility>
 
 #include <oneapi/tbb/global_control.h>
@@ -15,13 +14,6 @@ namespace {
 // Subtrees of fewer triangles are built on the thread that split them: below this a task costs
 // more than it saves.
 constexpr int ParallelAbove = 8192;
-
-// The corner indices of a triangle, read directly: FCL's accessor lives in its library.
-static_assert(std::is_standard_layout_v<fcl::Triangle> &&
-              sizeof(fcl::Triangle) == 3 * sizeof(std::size_t));
-const std::size_t* corners(const fcl::Triangle& t) {
-    return reinterpret_cast<const std::size_t*>(&t);
-}
 
 // FCL's box growth, inlined: each bound moves only when the new value is strictly beyond it,
 // so that of equal values (0 and -0) the first one stays, as in FCL's own fit.
@@ -37,7 +29,7 @@ void grow(fcl::AABBd& box, const fcl::Vector3d& p) {
 // What the build reads and writes; `order` is the triangles as the splits arrange them.
 struct Build {
     const fcl::Vector3d* vertices;
-    const fcl::Triangle* triangles;
+    const TriangleCorners* triangles;
     fcl::BVNode<fcl::AABBd>* nodes;
     std::vector<unsigned> order;
     bool threaded;
@@ -46,7 +38,7 @@ struct Build {
     // its centroids follow bit for bit. Worked out where needed rather than kept: a copy per
     // triangle would be a tenth of a big mesh's peak memory.
     double sum(unsigned triangle, int axis) const {
-        const std::size_t* c = corners(triangles[triangle]);
+        const TriangleCorners& c = triangles[triangle];
         return vertices[c[0]][axis] + vertices[c[1]][axis] + vertices[c[2]][axis];
     }
 
@@ -57,7 +49,7 @@ struct Build {
         unsigned* ids = order.data() + first;
         fcl::AABBd box; // empty, as FCL's
         for (int i = 0; i < count; ++i) {
-            const std::size_t* c = corners(triangles[ids[i]]);
+            const TriangleCorners& c = triangles[ids[i]];
             grow(box, vertices[c[0]]);
             grow(box, vertices[c[1]]);
             grow(box, vertices[c[2]]);
@@ -124,12 +116,14 @@ MeshModel::MeshModel(std::span<const MeshPiece> pieces) {
     vertices_.reserve(vertexTotal);
     triangles_.reserve(triangleTotal);
     for (const MeshPiece& p : pieces) {
-        const std::size_t base = vertices_.size();
+        const auto base = static_cast<std::uint32_t>(vertices_.size());
         for (int i = 0; i < p.vertexCount; ++i)
-            vertices_.emplace_back(p.vertices[3 * i], p.vertices[3 * i + 1], p.vertices[3 * i + 2]);
+            vertices_.emplace_back(p.coordinate(i, 0), p.coordinate(i, 1), p.coordinate(i, 2));
         for (int i = 0; i < p.triangleCount; ++i) {
-            const int* t = p.triangles + 3 * i;
-            triangles_.emplace_back(base + t[0], base + t[1], base + t[2]);
+            TriangleCorners t;
+            for (int k = 0; k < 3; ++k)
+                t.index[k] = base + static_cast<std::uint32_t>(p.corner(i, k));
+            triangles_.push_back(t);
         }
     }
     vertices = vertices_.data();

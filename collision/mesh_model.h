@@ -1,16 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include <fcl/geometry/bvh/BV_node.h>
 #include <fcl/geometry/collision_geometry.h>
 #include <fcl/math/bv/AABB.h>
-#include <fcl/math/triangle.h>
 
 #include "collision/collision_scene.h"
 
 namespace kit {
+
+// A triangle's three vertex indices. FCL's own triangle holds them as size_t, twice the memory
+// of a big mesh's index table for no index a mesh can reach (vertex counts are ints).
+struct TriangleCorners {
+    std::uint32_t index[3];
+    std::uint32_t operator[](int k) const { return index[k]; }
+};
 
 // The read-only model of one object's meshes in object coordinates: its vertices, its
 // triangles and a tree of boxes over them, 64 bytes a node and two nodes a triangle (oriented
@@ -41,7 +48,7 @@ class MeshModel final : public fcl::CollisionGeometryd {
 
     // Views of the arrays below, under the names FCL's mesh model gives them.
     const fcl::Vector3d* vertices = nullptr;
-    const fcl::Triangle* tri_indices = nullptr;
+    const TriangleCorners* tri_indices = nullptr;
     int num_vertices = 0;
     int num_tris = 0;
 
@@ -49,7 +56,7 @@ class MeshModel final : public fcl::CollisionGeometryd {
     void buildTree();
 
     std::vector<fcl::Vector3d> vertices_;
-    std::vector<fcl::Triangle> triangles_;
+    std::vector<TriangleCorners> triangles_;
     std::vector<fcl::BVNode<fcl::AABBd>> nodes_;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 #include <fcl/narrowphase/detail/primitive_shape_algorithm/triangle_distance.h>
 
@@ -44,14 +43,9 @@ double axisGap(const fcl::Vector3d& axis, const fcl::Vector3d ta[3], const fcl::
     return std::max({loB - hiA, loA - hiB, 0.0});
 }
 
-// FCL's triangle keeps its three vertex indices as its only member, behind an accessor that
-// lives in FCL's library, out of reach of inlining; read here directly.
-static_assert(std::is_standard_layout_v<fcl::Triangle> &&
-              sizeof(fcl::Triangle) == 3 * sizeof(std::size_t));
-void corners(const fcl::Vector3d* vertices, const fcl::Triangle& triangle, fcl::Vector3d out[3]) {
-    const std::size_t* index = reinterpret_cast<const std::size_t*>(&triangle);
+void corners(const fcl::Vector3d* vertices, const TriangleCorners& triangle, fcl::Vector3d out[3]) {
     for (int k = 0; k < 3; ++k)
-        out[k] = vertices[index[k]];
+        out[k] = vertices[triangle[k]];
 }
 
 // Largest magnitude of a coordinate in a box.
@@ -131,8 +125,8 @@ class NearestSet {
     const fcl::Vector3d* normalsSecond_;
     const fcl::Vector3d* verticesFirst_;
     const fcl::Vector3d* verticesSecond_;
-    const fcl::Triangle* trianglesFirst_;
-    const fcl::Triangle* trianglesSecond_;
+    const TriangleCorners* trianglesFirst_;
+    const TriangleCorners* trianglesSecond_;
     double allowance_;
     double bound_;
     double nearestFace_ = kInfinity;

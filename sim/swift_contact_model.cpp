@@ -1,7 +1,9 @@
 #include "sim/swift_contact_model.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "collision/collision_scene.h"
@@ -9,26 +11,23 @@
 
 namespace {
 
-// One piece as the kit takes it: doubles and plain vertex indices, in body coordinates.
-struct KitPiece {
-    explicit KitPiece(const Geometry& g) {
-        vertices.reserve(3 * g.vertices.size());
-        for (const Vec3& v : g.vertices) {
-            vertices.push_back(v.x);
-            vertices.push_back(v.y);
-            vertices.push_back(v.z);
-        }
-        triangles.reserve(3 * g.triangles.size());
-        for (const Triangle& t : g.triangles)
-            triangles.insert(triangles.end(), t.indices, t.indices + 3);
-    }
-    MeshPiece piece() const {
-        return {vertices.data(), triangles.data(), static_cast<int>(vertices.size() / 3),
-                static_cast<int>(triangles.size() / 3)};
-    }
-    std::vector<double> vertices;
-    std::vector<int> triangles;
-};
+// A view of one piece's records as the kit reads them, in body coordinates: the kit copies
+// what it keeps while it registers the body, so the records need no copy of their own.
+static_assert(std::is_standard_layout_v<Vec3> && sizeof(Vec3) == 3 * sizeof(float) &&
+              offsetof(Vec3, x) == 0 && offsetof(Vec3, y) == sizeof(float) &&
+              offsetof(Vec3, z) == 2 * sizeof(float));
+static_assert(std::is_standard_layout_v<Triangle> && offsetof(Triangle, indices) == 0 &&
+              sizeof(Triangle) % sizeof(int) == 0);
+MeshPiece kitPiece(const Geometry& g) {
+    MeshPiece p;
+    p.floatVertices = g.vertices.empty() ? nullptr : &g.vertices[0].x;
+    p.triangles = g.triangles.empty() ? nullptr : g.triangles[0].indices;
+    p.vertexCount = g.vertexCount();
+    p.triangleCount = g.triangleCount();
+    p.vertexStride = sizeof(Vec3) / sizeof(float);
+    p.triangleStride = sizeof(Triangle) / sizeof(int);
+    return p;
+}
 
 } // namespace
 
@@ -42,17 +41,14 @@ int SwiftContactModel::addBody(RigidBody* body, GeometryList* pieces, int fixed)
     ContactModel::addBody(body, pieces, fixed);
     int id = -1;
     bool added = false;
-    std::vector<KitPiece> kitPieces;
+    std::vector<MeshPiece> meshes;
     if (pieces)
-        kitPieces.reserve(pieces->count());
+        meshes.reserve(pieces->count());
     for (int i = 0; pieces && i < pieces->count(); ++i)
-        kitPieces.emplace_back(*(*pieces)[i]);
-    if (kitPieces.size() == 1) {
-        added = scene->Add_Object(kitPieces[0].piece(), &id, fixed != 0, reach());
+        meshes.push_back(kitPiece(*(*pieces)[i]));
+    if (meshes.size() == 1) {
+        added = scene->Add_Object(meshes[0], &id, fixed != 0, reach());
     } else {
-        std::vector<MeshPiece> meshes;
-        for (const KitPiece& p : kitPieces)
-            meshes.push_back(p.piece());
         std::vector<double> enlargements(meshes.size(), reach());
         added = scene->Add_Pieced_Object(meshes, &id, fixed != 0, enlargements);
     }
