@@ -1,0 +1,120 @@
+#include "collision/worker_pool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace kit {
+namespace {
+
+enum State : std::uint32_t { Idle, Offered, Running, Stop };
+
+// How long a helper looks for more work before it sleeps: long enough to span the gap between
+// the queries of one step (impulses, integration: a few to some tens of microseconds), short
+// enough that a scene between frames leaves the cores alone.
+constexpr auto kSpin = std::chrono::microseconds(60);
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+} // namespace
+
+struct WorkerPool::Helper {
+    alignas(64) std::atomic<std::uint32_t> state{Idle};
+    std::atomic<bool> sleeping{false};
+    std::thread thread;
+};
+
+WorkerPool::WorkerPool(int threads) : threads_(std::max(threads, 1)) {}
+
+WorkerPool::~WorkerPool() {
+    for (auto& helper : helpers_) {
+        helper->state.store(Stop);
+        helper->state.notify_one();
+    }
+    for (auto& helper : helpers_)
+        helper->thread.join();
+}
+
+bool WorkerPool::start(int count) {
+    while (static_cast<int>(helpers_.size()) < count) {
+        auto helper = std::make_unique<Helper>();
+        const int slot = static_cast<int>(helpers_.size()) + 1;
+        try {
+            helper->thread = std::thread([this, h = helper.get(), slot] { serve(h, slot); });
+        } catch (const std::system_error&) {
+            break; // the machine gives no more threads: make do with those there are
+        }
+        helpers_.push_back(std::move(helper));
+    }
+    return !helpers_.empty();
+}
+
+bool WorkerPool::dispatch(int helpers, const Task& task) {
+    helpers = std::clamp(helpers, 0, threads_ - 1);
+    bool helped = helpers == 0 || start(helpers);
+    helpers = std::min(helpers, static_cast<int>(helpers_.size()));
+    task_ = task;
+    for (int i = 0; i < helpers; ++i) {
+        Helper& h = *helpers_[i];
+        h.state.store(Offered);
+        if (h.sleeping.load())
+            h.state.notify_one();
+    }
+    task.call(task.work, 0);
+    for (int i = 0; i < helpers; ++i) {
+        Helper& h = *helpers_[i];
+        std::uint32_t offered = Offered;
+        if (h.state.compare_exchange_strong(offered, Idle))
+            continue; // not awake yet: the work is done without it
+        // It took its share: wait for it, without burning a core that the system may want to
+        // give back to it.
+        for (int spins = 0; h.state.load(std::memory_order_acquire) != Idle; ++spins) {
+            if (spins < 4096)
+                relax();
+            else
+                std::this_thread::yield();
+        }
+    }
+    return helped;
+}
+
+void WorkerPool::serve(Helper* helper, int slot) {
+    std::atomic<std::uint32_t>& state = helper->state;
+    for (;;) {
+        std::uint32_t seen = state.load(std::memory_order_acquire);
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        for (int spins = 1; seen == Idle; ++spins) {
+            relax();
+            seen = state.load(std::memory_order_acquire);
+            if (seen == Idle && spins % 64 == 0 && std::chrono::steady_clock::now() > until)
+                break;
+        }
+        if (seen == Idle) {
+            // The caller looks at `sleeping` after it offers work, and this thread looks at
+            // the state after it says it sleeps: one of the two sees the other.
+            helper->sleeping.store(true);
+            for (seen = state.load(); seen == Idle; seen = state.load())
+                state.wait(Idle);
+            helper->sleeping.store(false);
+        }
+        if (seen == Stop)
+            return;
+        std::uint32_t offered = Offered;
+        if (seen != Offered || !state.compare_exchange_strong(offered, Running))
+            continue; // called off before it woke
+        task_.call(task_.work, slot);
+        state.store(Idle, std::memory_order_release);
+    }
+}
+
+} // namespace kit
