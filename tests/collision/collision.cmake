@@ -7,4 +7,5 @@ kestrel_add_test(collision_test
     ${CMAKE_CURRENT_LIST_DIR}/collision_reuse_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collision_paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/worker_pool_test.cpp
   LIBS kestrel_collision fcl)
