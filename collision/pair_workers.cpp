@@ -18,6 +18,15 @@ constexpr double kShareFrom = 20e-6;
 // it could wake another.
 constexpr long long kPlaceShareFrom = 50000;
 
+// What a pair took, as the next query expects it to take again. A thread that the system puts
+// aside in the middle of a pair makes it look a thousand times dearer than it is, and one such
+// pair would then seem to be the whole query; so a pair's cost grows by at most four times (and
+// a little) from one query to the next, and a pair that is truly dear is known as one after a
+// few queries.
+double nextCost(double expected, double took) {
+    return std::min(took, 4.0 * expected + 1e-6);
+}
+
 } // namespace
 
 PairWorkers::PairWorkers(int threads)
@@ -54,7 +63,8 @@ std::size_t PairWorkers::measureHere(std::span<PairJob> jobs, double tolerance, 
         jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
         if (timed) {
             const Clock::time_point now = Clock::now();
-            jobs[i].cost = std::chrono::duration<double>(now - last).count();
+            jobs[i].cost =
+                nextCost(jobs[i].cost, std::chrono::duration<double>(now - last).count());
             last = now;
         }
         if (jobs[i].result.status == PairStatus::Overlapping && first == jobs.size())
@@ -105,7 +115,7 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance, bool
         PairJob& job = jobs[i];
         job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
         const Clock::time_point now = Clock::now();
-        job.cost = std::chrono::duration<double>(now - *last).count();
+        job.cost = nextCost(job.cost, std::chrono::duration<double>(now - *last).count());
         *last = now;
         if (job.result.status != PairStatus::Overlapping)
             return;

@@ -14,9 +14,12 @@ namespace {
 enum State : std::uint32_t { Idle, Offered, Running, Stop };
 
 // How long a helper looks for more work before it sleeps: long enough to span the gap between
-// the queries of one step (impulses, integration: a few to some tens of microseconds), short
-// enough that a scene between frames leaves the cores alone.
-constexpr auto kSpin = std::chrono::microseconds(60);
+// the queries of one step (impulses, integration: some tens of microseconds), short enough that
+// a scene between frames leaves the cores alone. The first helper, which wakes the others,
+// looks longer: waking it is all the calling thread ever does to get help, and that system call
+// costs it tens of microseconds on a virtual machine.
+constexpr auto kSpin = std::chrono::microseconds(250);
+constexpr auto kFirstSpin = std::chrono::microseconds(1000);
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -64,12 +67,10 @@ bool WorkerPool::dispatch(int helpers, const Task& task) {
     bool helped = helpers == 0 || start(helpers);
     helpers = std::min(helpers, static_cast<int>(helpers_.size()));
     task_ = task;
-    for (int i = 0; i < helpers; ++i) {
-        Helper& h = *helpers_[i];
-        h.state.store(Offered);
-        if (h.sleeping.load())
-            h.state.notify_one();
-    }
+    offered_ = helpers;
+    for (int i = 0; i < helpers; ++i)
+        helpers_[i]->state.store(Offered);
+    wakeFrom(0);
     task.call(task.work, 0);
     for (int i = 0; i < helpers; ++i) {
         Helper& h = *helpers_[i];
@@ -88,11 +89,25 @@ bool WorkerPool::dispatch(int helpers, const Task& task) {
     return helped;
 }
 
+// Waking a sleeping thread is a system call, and on a virtual machine an interrupt to another
+// processor besides: tens of microseconds that the calling thread would spend before it gets to
+// its own share. So the calling thread wakes only the first helper, and helper s the helpers
+// 2s and 2s + 1: those asleep wake in a tree.
+void WorkerPool::wakeFrom(int slot) {
+    const int first = slot == 0 ? 1 : 2 * slot;
+    const int last = slot == 0 ? 1 : 2 * slot + 1;
+    for (int next = first; next <= std::min(last, offered_); ++next) {
+        Helper& h = *helpers_[next - 1];
+        if (h.sleeping.load())
+            h.state.notify_one();
+    }
+}
+
 void WorkerPool::serve(Helper* helper, int slot) {
     std::atomic<std::uint32_t>& state = helper->state;
     for (;;) {
         std::uint32_t seen = state.load(std::memory_order_acquire);
-        const auto until = std::chrono::steady_clock::now() + kSpin;
+        const auto until = std::chrono::steady_clock::now() + (slot == 1 ? kFirstSpin : kSpin);
         for (int spins = 1; seen == Idle; ++spins) {
             relax();
             seen = state.load(std::memory_order_acquire);
@@ -112,6 +127,7 @@ void WorkerPool::serve(Helper* helper, int slot) {
         std::uint32_t offered = Offered;
         if (seen != Offered || !state.compare_exchange_strong(offered, Running))
             continue; // called off before it woke
+        wakeFrom(slot);
         task_.call(task_.work, slot);
         state.store(Idle, std::memory_order_release);
     }

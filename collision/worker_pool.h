@@ -44,9 +44,11 @@ class WorkerPool {
     bool dispatch(int helpers, const Task& task);
     bool start(int count);
     void serve(Helper* helper, int slot);
+    void wakeFrom(int slot);
 
     int threads_;
     Task task_{};
+    int offered_ = 0; // helpers offered the present task
     std::vector<std::unique_ptr<Helper>> helpers_;
 };
 
