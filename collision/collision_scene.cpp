@@ -19,10 +19,12 @@ using kit::PairRecord;
 using kit::PairStatus;
 
 int defaultKitThreads() {
-    // A query is tens to hundreds of microseconds of pairs of about a microsecond each, so
-    // waking more workers than DefaultKitThreadsAtMost costs more than they measure: on a
-    // 15-core machine the demo scene stepped in 0.24 wall s per simulated s on 4 threads and
-    // 0.52 on 15, slower than on one (0.41).
+    // Queries too small to share stay on the calling thread whatever the count, but on this
+    // 15-core virtual machine, shared with other work, more threads than DefaultKitThreadsAtMost
+    // still made the scenes slower than one: in wall s per simulated s, the demo took 0.46-0.59
+    // on 15 threads against 0.35-0.49 on one, pile100 0.060-0.108 against 0.046-0.072, the
+    // first 2 s of pile1000 7.5 against 4.6. On 4 the demo (0.32-0.44) and pile100
+    // (0.046-0.069) were as fast as on one or faster; pile1000 was slower on any count (7.1).
     const unsigned cores = std::thread::hardware_concurrency(); // 0 when unknown
     return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(DefaultKitThreadsAtMost)));
 }
