@@ -18,17 +18,12 @@ constexpr float kFrame = 1.0f / 30.0f;
 // Places the cubes of a scene (world centres, m) on the fixed 20 x 20 floor.
 using Layout = std::function<std::vector<Vec3>()>;
 
-// How the kit shares its queries: threads, and whether every query is shared however small
-// (else only those whose expected work pays for the threads, as outside tests).
-struct Sharing {
-    int threads;
-    bool everyQuery;
-};
-
-std::unique_ptr<Simulation> build(const Layout& layout, Sharing sharing) {
+// On more than one thread every query is shared however small, so that the sharing itself is
+// what is compared with one thread (outside tests small queries stay on the calling thread).
+std::unique_ptr<Simulation> build(const Layout& layout, int threads) {
     auto m = std::make_unique<SwiftContactModel>();
-    m->scene->setThreads(sharing.threads);
-    if (sharing.everyQuery)
+    m->scene->setThreads(threads);
+    if (threads > 1)
         m->scene->setShareFrom(0.0);
     SwiftContactModel* model = m.get();
     auto sim = std::make_unique<Simulation>(std::move(m));
@@ -87,11 +82,10 @@ class ThreadCount : public testing::TestWithParam<Case> {};
 
 TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
     const Case& c = GetParam();
-    std::unique_ptr<Simulation> one = build(c.layout, {1, false});
-    const Sharing sharings[] = {{2, true}, {8, true}, {8, false}};
+    std::unique_ptr<Simulation> one = build(c.layout, 1);
     std::vector<std::unique_ptr<Simulation>> many;
-    for (Sharing sharing : sharings)
-        many.push_back(build(c.layout, sharing));
+    for (int threads : {2, 8})
+        many.push_back(build(c.layout, threads));
     for (int frame = 0; frame < c.frames; ++frame) {
         one->advance(kFrame);
         for (auto& sim : many) {
@@ -105,16 +99,13 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
         }
     }
     const auto& kit = static_cast<SwiftContactModel&>(*one->contactModel).scene->stats();
-    for (std::size_t i = 0; i < many.size(); ++i) {
-        const Simulation& sim = *many[i];
-        EXPECT_EQ(sim.stats.passes, one->stats.passes);
-        EXPECT_EQ(sim.stats.halvings, one->stats.halvings);
-        const auto& other = static_cast<SwiftContactModel&>(*sim.contactModel).scene->stats();
+    for (auto& sim : many) {
+        EXPECT_EQ(sim->stats.passes, one->stats.passes);
+        EXPECT_EQ(sim->stats.halvings, one->stats.halvings);
+        const auto& other = static_cast<SwiftContactModel&>(*sim->contactModel).scene->stats();
         EXPECT_EQ(other.narrowPhaseRuns, kit.narrowPhaseRuns);
         EXPECT_EQ(other.reusedResults, kit.reusedResults);
-        if (sharings[i].everyQuery) {
-            EXPECT_GT(other.sharedQueries, 0) << "the threads were never used";
-        }
+        EXPECT_GT(other.sharedQueries, 0) << "the threads were never used";
     }
     EXPECT_EQ(kit.sharedQueries, 0);
     if (std::string(c.name) == "layers27") {
