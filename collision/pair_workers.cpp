@@ -14,9 +14,10 @@ using Clock = std::chrono::steady_clock;
 // worth waking for this much work of its own.
 constexpr double kShareFrom = 20e-6;
 
-// Placing takes a few nanoseconds a triangle: below this many, one thread does it sooner than
-// it could wake another.
-constexpr long long kPlaceShareFrom = 50000;
+// Placing a triangle (its world corners, box and normal) takes some tens of nanoseconds: a
+// thread is worth waking for this many. In pile1000 placing the moved cubes took about a tenth
+// of each query on one thread.
+constexpr long long kPlaceShareFrom = 1500;
 
 // What a pair took, as the next query expects it to take again. A thread that the system puts
 // aside in the middle of a pair makes it look a thousand times dearer than it is, and one such
@@ -46,10 +47,17 @@ void PairWorkers::place(std::span<KitObject* const> objects) {
             object->place();
         return;
     }
+    // A few objects at a time: a cube is placed in less time than threads take to agree on
+    // who places the next one.
+    const std::size_t grain = std::clamp<std::size_t>(
+        objects.size() / (8 * static_cast<std::size_t>(helpers + 1)), 1, 32);
     std::atomic<std::size_t> next{0};
     pool_.run(helpers, [&](int) {
-        for (std::size_t i = next.fetch_add(1); i < objects.size(); i = next.fetch_add(1))
-            objects[i]->place();
+        for (std::size_t begin = next.fetch_add(grain); begin < objects.size();
+             begin = next.fetch_add(grain)) {
+            for (std::size_t i = begin; i < std::min(begin + grain, objects.size()); ++i)
+                objects[i]->place();
+        }
     });
 }
 
