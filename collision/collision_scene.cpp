@@ -19,12 +19,11 @@ using kit::PairRecord;
 using kit::PairStatus;
 
 int defaultKitThreads() {
-    // Queries too small to share stay on the calling thread whatever the count, but on this
-    // 15-core virtual machine, shared with other work, more threads than DefaultKitThreadsAtMost
-    // still made the scenes slower than one: in wall s per simulated s, the demo took 0.46-0.59
-    // on 15 threads against 0.35-0.49 on one, pile100 0.060-0.108 against 0.046-0.072, the
-    // first 2 s of pile1000 7.5 against 4.6. On 4 the demo (0.32-0.44) and pile100
-    // (0.046-0.069) were as fast as on one or faster; pile1000 was slower on any count (7.1).
+    // Queries too small to share stay on the calling thread whatever the count, yet on this
+    // 15-core virtual machine, shared with other work, all 15 threads still made the small
+    // piles slower than one: pile100 took 0.058-0.066 wall s per simulated s on 15 threads and
+    // 0.056-0.060 on 8, against 0.053 on one and 0.040-0.045 on 4. The demo (0.31 on 15,
+    // 0.32-0.35 on 4, 0.45-0.47 on one) and pile1000 gained from more threads; stack5 was level.
     const unsigned cores = std::thread::hardware_concurrency(); // 0 when unknown
     return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(DefaultKitThreadsAtMost)));
 }
