@@ -13,13 +13,12 @@ namespace {
 
 enum State : std::uint32_t { Idle, Offered, Running, Stop };
 
-// How long a helper looks for more work before it sleeps: long enough to span the gap between
-// the queries of one step (impulses, integration: some tens of microseconds), short enough that
-// a scene between frames leaves the cores alone. The first helper, which wakes the others,
-// looks longer: waking it is all the calling thread ever does to get help, and that system call
-// costs it tens of microseconds on a virtual machine.
-constexpr auto kSpin = std::chrono::microseconds(250);
-constexpr auto kFirstSpin = std::chrono::microseconds(1000);
+// How long a helper looks for more work before it sleeps: long enough to span the gaps between
+// the queries of a step (impulses, integration: tens to hundreds of microseconds), so that the
+// calling thread seldom has to wake one (a system call, and on a virtual machine an interrupt
+// to another processor: tens of microseconds), short enough that a scene between frames
+// leaves the cores alone. 250 us let most helpers fall asleep within a step of pile100.
+constexpr auto kSpin = std::chrono::microseconds(1000);
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -64,15 +63,19 @@ bool WorkerPool::start(int count) {
 
 bool WorkerPool::dispatch(int helpers, const Task& task) {
     helpers = std::clamp(helpers, 0, threads_ - 1);
-    bool helped = helpers == 0 || start(helpers);
-    helpers = std::min(helpers, static_cast<int>(helpers_.size()));
+    // Twice as many helpers as needed are offered a seat, and the first to come take them: a
+    // helper that the system has put aside then holds up nothing while another is free.
+    const int offered = std::min(2 * helpers, threads_ - 1);
+    bool helped = helpers == 0 || start(offered);
+    offered_ = std::min(offered, static_cast<int>(helpers_.size()));
+    seats_.store(std::min(helpers, offered_));
+    wanted_ = std::min(helpers, offered_);
     task_ = task;
-    offered_ = helpers;
-    for (int i = 0; i < helpers; ++i)
+    for (int i = 0; i < offered_; ++i)
         helpers_[i]->state.store(Offered);
     wakeFrom(0);
     task.call(task.work, 0);
-    for (int i = 0; i < helpers; ++i) {
+    for (int i = 0; i < offered_; ++i) {
         Helper& h = *helpers_[i];
         std::uint32_t offered = Offered;
         if (h.state.compare_exchange_strong(offered, Idle))
@@ -93,9 +96,9 @@ bool WorkerPool::dispatch(int helpers, const Task& task) {
 // processor besides: tens of microseconds that the calling thread would spend before it gets to
 // its own share. So the calling thread wakes only the first helper, and helper s the helpers
 // 2s and 2s + 1: those asleep wake in a tree.
-void WorkerPool::wakeFrom(int slot) {
-    const int first = slot == 0 ? 1 : 2 * slot;
-    const int last = slot == 0 ? 1 : 2 * slot + 1;
+void WorkerPool::wakeFrom(int index) {
+    const int first = index == 0 ? 1 : 2 * index;
+    const int last = index == 0 ? 1 : 2 * index + 1;
     for (int next = first; next <= std::min(last, offered_); ++next) {
         Helper& h = *helpers_[next - 1];
         if (h.sleeping.load())
@@ -103,11 +106,11 @@ void WorkerPool::wakeFrom(int slot) {
     }
 }
 
-void WorkerPool::serve(Helper* helper, int slot) {
+void WorkerPool::serve(Helper* helper, int index) {
     std::atomic<std::uint32_t>& state = helper->state;
     for (;;) {
         std::uint32_t seen = state.load(std::memory_order_acquire);
-        const auto until = std::chrono::steady_clock::now() + (slot == 1 ? kFirstSpin : kSpin);
+        const auto until = std::chrono::steady_clock::now() + kSpin;
         for (int spins = 1; seen == Idle; ++spins) {
             relax();
             seen = state.load(std::memory_order_acquire);
@@ -127,8 +130,10 @@ void WorkerPool::serve(Helper* helper, int slot) {
         std::uint32_t offered = Offered;
         if (seen != Offered || !state.compare_exchange_strong(offered, Running))
             continue; // called off before it woke
-        wakeFrom(slot);
-        task_.call(task_.work, slot);
+        wakeFrom(index);
+        // Seats are numbered from 1 in the order they are taken; each has its own buffers.
+        if (const int seat = seats_.fetch_sub(1); seat > 0)
+            task_.call(task_.work, wanted_ - seat + 1);
         state.store(Idle, std::memory_order_release);
     }
 }
