@@ -20,10 +20,10 @@ using kit::PairStatus;
 
 int defaultKitThreads() {
     // Queries too small to share stay on the calling thread whatever the count, yet on this
-    // 15-core virtual machine, shared with other work, all 15 threads still made the small
-    // piles slower than one: pile100 took 0.058-0.066 wall s per simulated s on 15 threads and
-    // 0.056-0.060 on 8, against 0.053 on one and 0.040-0.045 on 4. The demo (0.31 on 15,
-    // 0.32-0.35 on 4, 0.45-0.47 on one) and pile1000 gained from more threads; stack5 was level.
+    // 15-core virtual machine, shared with other work, 15 threads still made scenes slower
+    // than one at times: in wall s per simulated s, pile1000 6.3 against 5.5, pile100 0.037-
+    // 0.107 against 0.051-0.061, the demo 0.33-0.61 against 0.43-0.46. On 4 threads none was
+    // slower than on one: pile1000 4.8, pile100 0.043-0.048, the demo 0.19-0.36, stack5 level.
     const unsigned cores = std::thread::hardware_concurrency(); // 0 when unknown
     return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(DefaultKitThreadsAtMost)));
 }
