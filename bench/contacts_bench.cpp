@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
+#include <utility>
 
 #include "bench/cube_pile.h"
 #include "collision/collision_scene.h"
@@ -78,16 +80,24 @@ void BM_CubeStack(benchmark::State& state) {
 }
 BENCHMARK(BM_CubeStack)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Seconds per simulated second on one thread (whole step, kit query) by pile size, for the
+// speed-ups of the runs on more threads; the one-thread run of a pile comes first.
+std::map<int, std::pair<double, double>>& oneThread() {
+    static std::map<int, std::pair<double, double>> figures;
+    return figures;
+}
+
 // The same piles with the kit's pairs measured on 1, 2, 4 and 8 threads: wall and kit query
-// seconds per simulated second (the kit's share is what the threads divide), and the query's
-// share of the whole. pile1000 runs its first 0.8 s, in which the lower layers land, so that
-// eight runs of it stay short.
+// seconds per simulated second (the kit's share is what the threads divide), the query's share
+// of the whole, the speed-up of each over one thread, and how many of the queries the kit found
+// worth sharing. pile1000 runs its first 0.8 s, in which the lower layers land, so that eight
+// runs of it stay short.
 void BM_CubePileThreads(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
     const int frames = count > 100 ? 24 : kFrames;
     const float frame = kSeconds / kFrames;
-    double wall = 0.0, query = 0.0, narrow = 0.0, queries = 0.0, measured = 0.0;
+    double wall = 0.0, query = 0.0, narrow = 0.0, queries = 0.0, measured = 0.0, shared = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<SwiftContactModel>();
@@ -104,6 +114,7 @@ void BM_CubePileThreads(benchmark::State& state) {
         narrow += kit.stats().narrowPhaseSeconds;
         queries += static_cast<double>(kit.stats().queries);
         measured += static_cast<double>(kit.stats().narrowPhaseRuns);
+        shared += static_cast<double>(kit.stats().sharedQueries);
         state.PauseTiming();
         sim.reset();
         state.ResumeTiming();
@@ -116,6 +127,13 @@ void BM_CubePileThreads(benchmark::State& state) {
     state.counters["query_s_per_sim_s"] = query / simulated;
     state.counters["query_share"] = query / wall;
     state.counters["narrow_s_per_sim_s"] = narrow / simulated;
+    state.counters["shared_queries"] = shared / queries;
+    if (threads == 1)
+        oneThread()[count] = {wall / simulated, query / simulated};
+    if (auto one = oneThread().find(count); one != oneThread().end() && wall > 0.0 && query > 0.0) {
+        state.counters["wall_speedup"] = one->second.first / (wall / simulated);
+        state.counters["query_speedup"] = one->second.second / (query / simulated);
+    }
 }
 BENCHMARK(BM_CubePileThreads)
     ->ArgsProduct({{100, 1000}, {1, 2, 4, 8}})

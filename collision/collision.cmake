@@ -1,7 +1,9 @@
 # kestrel_collision: the collision kit, over FCL. FCL stays private: the kit's header speaks
-# plain doubles and ints, so users need neither FCL's nor Eigen's headers. oneTBB runs the
-# pair measurements on worker threads.
+# plain doubles and ints, so users need neither FCL's nor Eigen's headers. A pool of its own
+# over std::thread measures the pairs on several threads; oneTBB builds the subtrees of a big
+# mesh's tree, where work stealing over a recursion is what it does best.
 find_package(fcl REQUIRED)
+find_package(Threads REQUIRED)
 find_package(TBB REQUIRED)
 
 add_library(kestrel_collision
@@ -13,6 +15,7 @@ add_library(kestrel_collision
   ${CMAKE_CURRENT_LIST_DIR}/broad_phase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pair_query.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pair_workers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/worker_pool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/triangle_pairs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_evidence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/polygon_clip.cpp
@@ -21,4 +24,4 @@ add_library(kestrel_collision
   ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing.cpp
 )
 target_include_directories(kestrel_collision PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kestrel_collision PRIVATE fcl TBB::tbb)
+target_link_libraries(kestrel_collision PRIVATE fcl TBB::tbb Threads::Threads)

@@ -19,10 +19,11 @@ using kit::PairRecord;
 using kit::PairStatus;
 
 int defaultKitThreads() {
-    // A query is tens to hundreds of microseconds of pairs of about a microsecond each, so
-    // waking more workers than DefaultKitThreadsAtMost costs more than they measure: on a
-    // 15-core machine the demo scene stepped in 0.24 wall s per simulated s on 4 threads and
-    // 0.52 on 15, slower than on one (0.41).
+    // Queries too small to share stay on the calling thread whatever the count, yet on this
+    // 15-core virtual machine, shared with other work, 15 threads still made scenes slower
+    // than one at times: in wall s per simulated s, pile1000 6.3 against 5.5, pile100 0.037-
+    // 0.107 against 0.051-0.061, the demo 0.33-0.61 against 0.43-0.46. On 4 threads none was
+    // slower than on one: pile1000 4.8, pile100 0.043-0.048, the demo 0.19-0.36, stack5 level.
     const unsigned cores = std::thread::hardware_concurrency(); // 0 when unknown
     return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(DefaultKitThreadsAtMost)));
 }
@@ -36,8 +37,15 @@ CollisionScene::~CollisionScene() = default;
 
 void CollisionScene::setThreads(int threads) {
     threads = std::clamp(threads, 1, MaxKitThreads);
-    if (threads != workers_->threads())
-        workers_ = std::make_unique<kit::PairWorkers>(threads);
+    if (threads == workers_->threads())
+        return;
+    const double shareFrom = workers_->shareFrom();
+    workers_ = std::make_unique<kit::PairWorkers>(threads);
+    workers_->setShareFrom(shareFrom);
+}
+
+void CollisionScene::setShareFrom(double seconds) {
+    workers_->setShareFrom(std::max(seconds, 0.0));
 }
 
 int CollisionScene::threads() const {
@@ -133,18 +141,29 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
                                                  const double** normals, const int** pieceIds) {
     auto started = std::chrono::steady_clock::now();
     ++stats_.queries;
-    if (tolerance != lastTolerance_)
+    if (tolerance != lastTolerance_) {
         records_.clear(); // results measured with another reach
+        costs_.clear();
+    }
     lastTolerance_ = tolerance;
     collectCandidates();
     stats_.candidatePairs += static_cast<std::int64_t>(candidates_.size());
 
     // Walk the candidates and last query's records side by side, both sorted by key: which
-    // pairs keep their record and which are measured afresh.
+    // pairs keep their record and which are measured afresh, with what each is likely to cost
+    // (its cost last time, or what pairs cost on average).
     std::size_t n = candidates_.size();
     previous_.resize(n);
     reuse_.resize(n);
     jobs_.clear();
+    toPlace_.clear();
+    auto needsPlacing = [&](KitObject& object) {
+        if (object.placed() || marked_[object.id()])
+            return;
+        marked_[object.id()] = 1;
+        toPlace_.push_back(&object);
+    };
+    marked_.resize(objects_.size(), 0);
     std::size_t old = 0;
     for (std::size_t c = 0; c < n; ++c) {
         const std::uint64_t key = candidates_[c];
@@ -152,18 +171,23 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
             ++old;
         KitObject& first = *objects_[kit::firstOf(key)];
         KitObject& second = *objects_[kit::secondOf(key)];
+        const bool known = old < records_.size() && records_[old].key == key;
         previous_[c] = old;
-        reuse_[c] = pairReuse_ && old < records_.size() && records_[old].key == key &&
-                    records_[old].versionFirst == first.version() &&
+        reuse_[c] = pairReuse_ && known && records_[old].versionFirst == first.version() &&
                     records_[old].versionSecond == second.version();
         if (!reuse_[c]) {
-            jobs_.push_back({&first, &second, {}});
+            jobs_.push_back({&first, &second, known ? costs_[old] : meanCost_, {}});
+            needsPlacing(first);
+            needsPlacing(second);
         } else if (records_[old].result.status == PairStatus::Overlapping && !everyPair_) {
             n = c + 1; // the answer is known: nothing after it is needed
             break;
         }
     }
     const auto measuring = std::chrono::steady_clock::now();
+    workers_->place(toPlace_);
+    for (KitObject* object : toPlace_)
+        marked_[object->id()] = 0;
     workers_->measure(jobs_, tolerance, everyPair_);
     stats_.narrowPhaseSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
@@ -171,17 +195,22 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
     // The answers in candidate order, as far as the first overlap unless every pair is asked
     // for.
     nextRecords_.clear();
+    nextCosts_.clear();
     bool overlapping = false;
     std::size_t job = 0;
+    double measuredCost = 0.0;
     for (std::size_t c = 0; c < n && (everyPair_ || !overlapping); ++c) {
         const std::uint64_t key = candidates_[c];
         if (reuse_[c]) {
             nextRecords_.push_back(records_[previous_[c]]);
+            nextCosts_.push_back(costs_[previous_[c]]);
             ++stats_.reusedResults;
         } else {
             const kit::PairJob& measured = jobs_[job++];
             nextRecords_.push_back(
                 {key, measured.first->version(), measured.second->version(), measured.result});
+            nextCosts_.push_back(measured.cost);
+            measuredCost += measured.cost;
             ++stats_.narrowPhaseRuns;
         }
         if (nextRecords_.back().result.status != PairStatus::Overlapping)
@@ -191,12 +220,18 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
             // The caller halves the step on this overlap, so the other pairs do not matter
             // now; their older records stay valid for later queries.
             for (std::size_t i = previous_[c]; i < records_.size(); ++i) {
-                if (records_[i].key > key)
+                if (records_[i].key > key) {
                     nextRecords_.push_back(records_[i]);
+                    nextCosts_.push_back(costs_[i]);
+                }
             }
         }
     }
+    if (job > 0)
+        meanCost_ = measuredCost / static_cast<double>(job);
+    costs_.swap(nextCosts_);
     records_.swap(nextRecords_);
+    stats_.sharedQueries += workers_->lastThreads() > 1;
     publish(overlapping && !everyPair_, pairCount, pairIds, distances, nearestPoints, normals,
             pieceIds);
     stats_.querySeconds +=

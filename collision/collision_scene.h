@@ -60,6 +60,7 @@ struct CollisionStats {
     std::int64_t touchingPairs = 0;   // pairs in contact without overlapping
     std::int64_t nonFiniteTransforms = 0;
     std::int64_t sharedModels = 0;   // objects registered with the tree of an earlier one
+    std::int64_t sharedQueries = 0;  // queries whose pairs several threads measured
     double querySeconds = 0.0;       // wall time spent inside the query
     double narrowPhaseSeconds = 0.0; // of that, measuring pairs (what the threads share)
 };
@@ -131,6 +132,10 @@ class CollisionScene {
     // answer is the same whatever the number. Starts at defaultKitThreads().
     void setThreads(int threads);
     int threads() const;
+    // Work (seconds) that each further thread must get before a query wakes it: queries with
+    // less stay on the calling thread. 0 shares every query with more than one pair among all
+    // the threads, whatever its size (tests use it to exercise the sharing).
+    void setShareFrom(double seconds);
 
     int objectCount() const { return static_cast<int>(objects_.size()); }
     // False while the object's last transformation was not finite.
@@ -156,7 +161,14 @@ class CollisionScene {
     std::vector<std::size_t> previous_;
     std::vector<char> reuse_;
     std::vector<kit::PairJob> jobs_;
-    double lastTolerance_ = -1.0; // records_ hold results for this reach
+    // Seconds each record's pair took to measure, by record; what a pair measured before is
+    // expected to take again, and meanCost_ what a pair measured for the first time is.
+    std::vector<double> costs_;
+    std::vector<double> nextCosts_;
+    double meanCost_ = 1e-6;
+    std::vector<kit::KitObject*> toPlace_; // objects of this query's jobs not yet placed
+    std::vector<char> marked_;             // by object id: in toPlace_
+    double lastTolerance_ = -1.0;          // records_ hold results for this reach
     bool pairReuse_ = true;
     bool everyPair_ = false;
     CollisionStats stats_;

@@ -63,10 +63,14 @@ class KitObject {
     fcl::Vector3d toObject(const fcl::Vector3d& world) const;
     const fcl::Transform3d& transform() const { return object_.getTransform(); }
 
+    // Works out the world vertices, triangle boxes and normals of the current placement, unless
+    // they are already. The query does so for its objects before it searches, several objects
+    // at once on several threads; the accessors above do it on first use otherwise.
+    void place();
+    bool placed() const { return placedVersion_.load(std::memory_order_acquire) == version_; }
+
   private:
     void updateWorldBox();
-    // World vertices, triangle boxes and normals of the current placement.
-    void place();
 
     int id_;
     bool fixed_;

@@ -2,85 +2,158 @@
 
 #include <algorithm>
 #include <atomic>
-#include <new>
-
-#include <oneapi/tbb/enumerable_thread_specific.h>
-#include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/task_arena.h>
-#include <oneapi/tbb/task_group.h>
-
-#include "collision/triangle_pairs.h"
+#include <chrono>
+#include <cmath>
 
 namespace kit {
+namespace {
 
-struct PairWorkers::Pool {
-    explicit Pool(int threads) : arena(threads) {}
-    // The last pool to go waits for the worker threads to end. Workers left running into the
-    // process's exit raced its exit-time handlers (LeakSanitizer's stop-the-world crashed on
-    // them); while other pools live, the finish just declines.
-    ~Pool() {
-        arena.terminate();
-        tbb::finalize(scheduler, std::nothrow);
-    }
-    tbb::task_scheduler_handle scheduler{tbb::attach{}};
-    tbb::task_arena arena;
-    tbb::enumerable_thread_specific<SearchBuffers> buffers;
-};
+using Clock = std::chrono::steady_clock;
+
+// Waking a helper that spins costs about a microsecond, one that sleeps some tens; a helper is
+// worth waking for this much work of its own.
+constexpr double kShareFrom = 20e-6;
+
+// Placing a triangle (its world corners, box and normal) takes some tens of nanoseconds: a
+// thread is worth waking for this many. In pile1000 placing the moved cubes took about a tenth
+// of each query on one thread.
+constexpr long long kPlaceShareFrom = 1500;
+
+// What a pair took, as the next query expects it to take again. A thread that the system puts
+// aside in the middle of a pair makes it look a thousand times dearer than it is, and one such
+// pair would then seem to be the whole query; so a pair's cost grows by at most four times (and
+// a little) from one query to the next, and a pair that is truly dear is known as one after a
+// few queries.
+double nextCost(double expected, double took) {
+    return std::min(took, 4.0 * expected + 1e-6);
+}
+
+} // namespace
 
 PairWorkers::PairWorkers(int threads)
-    : threads_(std::max(threads, 1)), pool_(std::make_unique<Pool>(threads_)) {}
+    : pool_(threads), buffers_(static_cast<std::size_t>(pool_.threads())), shareFrom_(kShareFrom) {}
 
-PairWorkers::~PairWorkers() = default;
+void PairWorkers::place(std::span<KitObject* const> objects) {
+    long long triangles = 0;
+    for (KitObject* object : objects)
+        triangles += object->triangleCount();
+    const double wanted = shareFrom_ > 0.0 ? static_cast<double>(triangles) / kPlaceShareFrom
+                                           : static_cast<double>(threads());
+    const int helpers = static_cast<int>(std::min<double>({wanted, static_cast<double>(threads()),
+                                                           static_cast<double>(objects.size())})) -
+                        1;
+    if (helpers <= 0) {
+        for (KitObject* object : objects)
+            object->place();
+        return;
+    }
+    // A few objects at a time: a cube is placed in less time than threads take to agree on
+    // who places the next one.
+    const std::size_t grain = std::clamp<std::size_t>(
+        objects.size() / (8 * static_cast<std::size_t>(helpers + 1)), 1, 32);
+    std::atomic<std::size_t> next{0};
+    pool_.run(helpers, [&](int) {
+        for (std::size_t begin = next.fetch_add(grain); begin < objects.size();
+             begin = next.fetch_add(grain)) {
+            for (std::size_t i = begin; i < std::min(begin + grain, objects.size()); ++i)
+                objects[i]->place();
+        }
+    });
+}
+
+std::size_t PairWorkers::measureHere(std::span<PairJob> jobs, double tolerance, bool everyJob) {
+    // Timing each pair costs a clock read, worth it only where the costs decide the sharing.
+    const bool timed = threads() > 1;
+    SearchBuffers& buffers = buffers_[0].buffers;
+    std::size_t first = jobs.size();
+    Clock::time_point last = timed ? Clock::now() : Clock::time_point{};
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
+        if (timed) {
+            const Clock::time_point now = Clock::now();
+            jobs[i].cost =
+                nextCost(jobs[i].cost, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        if (jobs[i].result.status == PairStatus::Overlapping && first == jobs.size())
+            first = i;
+        if (first < jobs.size() && !everyJob)
+            break;
+    }
+    return first;
+}
 
 std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance, bool everyJob) {
-    // A cube pair takes about a microsecond: a handful is done before a worker wakes.
-    constexpr std::size_t Grain = 4;
-    if (threads_ == 1 || jobs.size() < 2 * Grain) {
-        SearchBuffers& buffers = pool_->buffers.local();
-        std::size_t first = jobs.size();
-        for (std::size_t i = 0; i < jobs.size(); ++i) {
-            jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
-            if (jobs[i].result.status == PairStatus::Overlapping && first == jobs.size())
-                first = i;
-            if (first < jobs.size() && !everyJob)
-                break;
-        }
-        return first;
+    double total = 0.0, largest = 0.0;
+    for (const PairJob& job : jobs) {
+        total += job.cost;
+        largest = std::max(largest, job.cost);
     }
-    // Every thread takes the next few pairs until none are left, so that a thread the system
-    // puts aside holds up only the few it took, not half of the list as a stolen range would.
-    // Pairs after a known overlap are not needed unless asked for: the caller stops at the
-    // first one.
-    std::atomic<std::size_t> next{0};
+    // As many threads as the work pays for, and no more than its largest job leaves work for:
+    // one pair that takes nine tenths of the time keeps a second thread busy at most.
+    double share = shareFrom_ > 0.0 ? std::floor(total / shareFrom_) : threads();
+    if (largest > 0.0 && shareFrom_ > 0.0)
+        share = std::min(share, std::ceil(total / largest));
+    share = std::min({share, static_cast<double>(threads()), static_cast<double>(jobs.size())});
+    const int threadsUsed = share >= 2.0 ? static_cast<int>(share) : 1;
+    lastThreads_ = threadsUsed;
+    if (threadsUsed == 1)
+        return measureHere(jobs, tolerance, everyJob);
+
+    // The heavy jobs go first, one at a time, so that none of them starts last and holds up
+    // the end; the rest follow in order, a few at a time.
+    const double heavy = total / (4.0 * threadsUsed);
+    order_.clear();
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].cost > heavy)
+            order_.push_back(i);
+    }
+    const std::size_t heavyCount = order_.size();
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!(jobs[i].cost > heavy))
+            order_.push_back(i);
+    }
+    const std::size_t grain = std::clamp<std::size_t>(
+        (jobs.size() - heavyCount) / (8 * static_cast<std::size_t>(threadsUsed)), 1, 8);
+
+    std::atomic<std::size_t> nextHeavy{0};
+    std::atomic<std::size_t> next{heavyCount};
     std::atomic<std::size_t> firstOverlap{jobs.size()};
-    auto work = [&] {
-        SearchBuffers& buffers = pool_->buffers.local();
-        for (;;) {
-            const std::size_t begin = next.fetch_add(Grain);
-            const std::size_t end = std::min(begin + Grain, jobs.size());
-            if (begin >= end || (!everyJob && begin > firstOverlap.load(std::memory_order_relaxed)))
-                return;
-            for (std::size_t i = begin; i < end; ++i) {
-                PairJob& job = jobs[i];
-                job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
-                if (job.result.status != PairStatus::Overlapping)
-                    continue;
-                std::size_t seen = firstOverlap.load();
-                while (i < seen && !firstOverlap.compare_exchange_weak(seen, i)) {
-                }
-                if (!everyJob)
-                    return; // everything after this one may go unmeasured
-            }
+    auto one = [&](std::size_t i, SearchBuffers& buffers, Clock::time_point* last) {
+        PairJob& job = jobs[i];
+        job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
+        const Clock::time_point now = Clock::now();
+        job.cost = nextCost(job.cost, std::chrono::duration<double>(now - *last).count());
+        *last = now;
+        if (job.result.status != PairStatus::Overlapping)
+            return;
+        std::size_t seen = firstOverlap.load();
+        while (i < seen && !firstOverlap.compare_exchange_weak(seen, i)) {
         }
     };
-    pool_->arena.execute([&] {
-        tbb::task_group helpers;
-        const std::size_t batches = (jobs.size() + Grain - 1) / Grain;
-        const int wanted = static_cast<int>(std::min<std::size_t>(threads_, batches));
-        for (int t = 1; t < wanted; ++t)
-            helpers.run(work);
-        work();
-        helpers.wait(); // helpers that start late find nothing left
+    // Pairs after a known overlap are not needed unless asked for: the caller stops at the
+    // first one.
+    auto needed = [&](std::size_t i) {
+        return everyJob || i <= firstOverlap.load(std::memory_order_relaxed);
+    };
+    pool_.run(threadsUsed - 1, [&](int slot) {
+        SearchBuffers& buffers = buffers_[slot].buffers;
+        Clock::time_point last = Clock::now();
+        for (std::size_t k = nextHeavy.fetch_add(1); k < heavyCount; k = nextHeavy.fetch_add(1)) {
+            if (needed(order_[k]))
+                one(order_[k], buffers, &last);
+        }
+        for (;;) {
+            const std::size_t begin = next.fetch_add(grain);
+            const std::size_t end = std::min(begin + grain, jobs.size());
+            if (begin >= end)
+                return;
+            for (std::size_t k = begin; k < end; ++k) {
+                if (!needed(order_[k]))
+                    return; // the ones after it come later still
+                one(order_[k], buffers, &last);
+            }
+        }
     });
     return firstOverlap.load();
 }

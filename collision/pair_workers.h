@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <span>
+#include <vector>
 
 #include "collision/pair_query.h"
+#include "collision/triangle_pairs.h"
+#include "collision/worker_pool.h"
 
 namespace kit {
 
@@ -12,32 +14,54 @@ namespace kit {
 struct PairJob {
     KitObject* first;
     KitObject* second;
+    // Seconds: what measuring the pair is expected to take when handed over, what it took
+    // (on threads that share work) when measured. Only the sharing out depends on it.
+    double cost = 0.0;
     PairResult result;
 };
 
-// Measures pairs on worker threads (oneTBB: work stealing evens out pairs whose costs differ
-// by orders of magnitude, and an arena per scene keeps each scene to its own thread count).
-// Each thread searches with its own buffers; the objects place themselves once per placement
-// under their own lock. The answers do not depend on the thread count.
+// Measures pairs on the calling thread and, when the work is large enough to pay for them, on
+// helpers of a pool of its own (WorkerPool). Each thread searches with its own buffers, and the
+// answers do not depend on the thread count or on how the work was shared.
 class PairWorkers {
   public:
     explicit PairWorkers(int threads);
-    ~PairWorkers();
 
     PairWorkers(const PairWorkers&) = delete;
     PairWorkers& operator=(const PairWorkers&) = delete;
 
-    int threads() const { return threads_; }
+    int threads() const { return pool_.threads(); }
+
+    // Work (seconds, as the jobs' costs estimate it) that one more thread must get to be worth
+    // waking. 0 shares any work among all threads, which tests use to exercise the sharing.
+    void setShareFrom(double seconds) { shareFrom_ = seconds; }
+    double shareFrom() const { return shareFrom_; }
+
+    // Places the objects (world vertices, triangle boxes and normals) for the searches ahead,
+    // sharing the work out when it is large.
+    void place(std::span<KitObject* const> objects);
 
     // Measures the jobs, looking no farther than `tolerance`, and returns the index of the
     // first job whose pair overlaps (jobs.size() when none does). Every job before that one
     // is measured; jobs after it may be left unmeasured unless `everyJob`.
     std::size_t measure(std::span<PairJob> jobs, double tolerance, bool everyJob = false);
 
+    // Threads that took part in the last measure, the calling one included.
+    int lastThreads() const { return lastThreads_; }
+
   private:
-    struct Pool;
-    int threads_;
-    std::unique_ptr<Pool> pool_;
+    std::size_t measureHere(std::span<PairJob> jobs, double tolerance, bool everyJob);
+
+    // Each thread's buffers on cache lines of their own: they grow while the threads search.
+    struct alignas(64) Slot {
+        SearchBuffers buffers;
+    };
+
+    WorkerPool pool_;
+    std::vector<Slot> buffers_;      // one per thread, the calling one first
+    std::vector<std::size_t> order_; // the order in which threads take the jobs
+    double shareFrom_;
+    int lastThreads_ = 1;
 };
 
 } // namespace kit

@@ -11,4 +11,5 @@ kestrel_add_test(collision_test
     ${CMAKE_CURRENT_LIST_DIR}/support_region_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh_model_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh_view_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/worker_pool_test.cpp
   LIBS kestrel_collision fcl TBB::tbb)

@@ -22,6 +22,7 @@ struct Pile {
         : scene(broadPhase), cube(gridBoxMesh(0.5, 0.5, 0.5, cells)) {
         scene.setPairReuse(reuse);
         scene.setThreads(threads);
+        scene.setShareFrom(0.0); // however small the query, the threads share it
         int id = -1;
         EXPECT_TRUE(scene.Add_Object(floor.piece(), &id, true, kTolerance));
         Placement f = placement(0, 0, -0.5);
@@ -96,6 +97,7 @@ TEST_P(CollisionSceneResults, SameWithAndWithoutReuseBroadPhaseAndThreads) {
     // Threads keep the very records one thread keeps, so they reuse the same ones later.
     EXPECT_EQ(threaded.scene.stats().reusedResults, reusing.scene.stats().reusedResults);
     EXPECT_EQ(threaded.scene.stats().narrowPhaseRuns, reusing.scene.stats().narrowPhaseRuns);
+    EXPECT_GT(threaded.scene.stats().sharedQueries, 0);
     // The tree looks only at neighbours: far fewer pairs than all of them.
     EXPECT_LT(tree.scene.stats().candidatePairs * 3, reference.scene.stats().candidatePairs);
 }

@@ -18,9 +18,13 @@ constexpr float kFrame = 1.0f / 30.0f;
 // Places the cubes of a scene (world centres, m) on the fixed 20 x 20 floor.
 using Layout = std::function<std::vector<Vec3>()>;
 
+// On more than one thread every query is shared however small, so that the sharing itself is
+// what is compared with one thread (outside tests small queries stay on the calling thread).
 std::unique_ptr<Simulation> build(const Layout& layout, int threads) {
     auto m = std::make_unique<SwiftContactModel>();
     m->scene->setThreads(threads);
+    if (threads > 1)
+        m->scene->setShareFrom(0.0);
     SwiftContactModel* model = m.get();
     auto sim = std::make_unique<Simulation>(std::move(m));
     addNumbered(sim.get(), floorBody(model));
@@ -111,7 +115,9 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
         const auto& other = static_cast<SwiftContactModel&>(*sim->contactModel).scene->stats();
         EXPECT_EQ(other.narrowPhaseRuns, kit.narrowPhaseRuns);
         EXPECT_EQ(other.reusedResults, kit.reusedResults);
+        EXPECT_GT(other.sharedQueries, 0) << "the threads were never used";
     }
+    EXPECT_EQ(kit.sharedQueries, 0);
     if (std::string(c.name) == "layers27") {
         EXPECT_GT(one->stats.halvings, 0); // the overlaps that stop a query early were met
     }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace kit {
+
+// A few threads that help the calling thread with one piece of work at a time. A query of the
+// kit lasts tens to hundreds of microseconds and the next one follows soon after, so a helper
+// spins for a millisecond after its share and then sleeps on a futex: it neither yields in a
+// loop (on a shared machine that slows the thread that does the real work) nor needs a system
+// call to wake when the next query comes at once. Helpers start when first asked for.
+class WorkerPool {
+  public:
+    // `threads` counts the calling thread: threads - 1 helpers at most.
+    explicit WorkerPool(int threads);
+    ~WorkerPool(); // waits for the helpers to end
+
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    int threads() const { return threads_; }
+
+    // Calls work(0) on the calling thread and work(1) ... work(helpers) on the first helpers to
+    // come (at most threads() - 1; more are asked than needed, so that one the system has put
+    // aside does not keep its share from being taken). Returns once the calling thread's share is
+    // done and every helper that took its share has finished; a helper that had not yet woken by
+    // then is called off, so `work` must leave nothing undone for one that never runs. Returns
+    // false, having done only work(0), when no helper could be started.
+    template <class Work> bool run(int helpers, Work&& work) {
+        Task task{&work, [](void* w, int slot) { (*static_cast<Work*>(w))(slot); }};
+        return dispatch(helpers, task);
+    }
+
+  private:
+    struct Task {
+        void* work;
+        void (*call)(void*, int);
+    };
+    struct Helper;
+
+    bool dispatch(int helpers, const Task& task);
+    bool start(int count);
+    void serve(Helper* helper, int index);
+    void wakeFrom(int index);
+
+    int threads_;
+    Task task_{};
+    int offered_ = 0;           // helpers offered a seat at the present task
+    int wanted_ = 0;            // seats at it
+    std::atomic<int> seats_{0}; // seats not yet taken
+    std::vector<std::unique_ptr<Helper>> helpers_;
+};
+
+} // namespace kit

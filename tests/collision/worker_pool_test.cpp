@@ -1,0 +1,85 @@
+// The kit's own pool: every piece of work is done exactly once whoever does it, helpers that
+// wake late are called off without losing work, and the pool ends cleanly whatever its helpers
+// were doing.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "collision/worker_pool.h"
+
+namespace {
+
+using kit::WorkerPool;
+
+// Items taken from a shared counter, as the kit's pair loop takes its pairs: each is done once.
+void shareItems(WorkerPool& pool, int helpers, std::vector<std::atomic<int>>& done,
+                std::atomic<int>& slotsSeen) {
+    std::atomic<std::size_t> next{0};
+    pool.run(helpers, [&](int slot) {
+        slotsSeen.fetch_or(1 << slot);
+        for (std::size_t i = next.fetch_add(1); i < done.size(); i = next.fetch_add(1))
+            done[i].fetch_add(1);
+    });
+}
+
+TEST(WorkerPool, EveryItemOnceAndOnlyTheSlotsOffered) {
+    struct Case {
+        int threads, helpers, items;
+    };
+    // One thread, helpers asked beyond the pool, none asked, more helpers than items.
+    for (Case c : {Case{1, 3, 50}, {4, 3, 1000}, {4, 9, 1000}, {8, 0, 100}, {8, 7, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.helpers << " helpers");
+        WorkerPool pool(c.threads);
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::atomic<int>> done(c.items);
+            std::atomic<int> slots{0};
+            shareItems(pool, c.helpers, done, slots);
+            for (int i = 0; i < c.items; ++i)
+                ASSERT_EQ(done[i].load(), 1) << "round " << round << ", item " << i;
+            ASSERT_TRUE(slots.load() & 1) << "the calling thread always takes part";
+            const int offered = std::min(c.helpers, c.threads - 1);
+            ASSERT_EQ(slots.load() >> (offered + 1), 0) << "a slot beyond those offered ran";
+        }
+    }
+}
+
+// The calling thread returns only once every helper that took its share has finished it:
+// nothing the helpers write may arrive after run returns.
+TEST(WorkerPool, RunReturnsAfterTheHelpersThatStarted) {
+    WorkerPool pool(4);
+    for (int round = 0; round < 300; ++round) {
+        std::atomic<int> started{0}, finished{0};
+        pool.run(3, [&](int slot) {
+            started.fetch_add(1);
+            if (slot != 0) // helpers are slow; the caller is quick and would leave first
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            finished.fetch_add(1);
+        });
+        ASSERT_EQ(started.load(), finished.load()) << "round " << round;
+    }
+}
+
+// Helpers asleep after a pause wake for the next run, and a pool whose helpers sleep, spin or
+// were never started ends without hanging.
+TEST(WorkerPool, HelpersWakeAfterSleepingAndThePoolEnds) {
+    for (int pauseMs : {0, 5}) {
+        WorkerPool pool(3);
+        for (int round = 0; round < 5; ++round) {
+            std::atomic<int> slots{0};
+            // The caller waits inside its share for both helpers: a helper that never wakes
+            // hangs the test.
+            pool.run(2, [&](int slot) {
+                slots.fetch_or(1 << slot);
+                while (slots.load() != 7)
+                    std::this_thread::yield();
+            });
+            EXPECT_EQ(slots.load(), 7) << "round " << round;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+    }
+    WorkerPool unused(8);
+}
+
+} // namespace
