@@ -139,8 +139,13 @@ Vec3 inverseRotate(const RigidBody* body, const Vec3& w) {
 } // namespace
 
 void ContactModel::evaluateContact(Contact* c) {
-    const Vec3 r0 = offset(c->body0, &c->point0);
-    const Vec3 r1 = offset(c->body1, &c->point1);
+    const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
+    evaluateAt(c, r);
+}
+
+void ContactModel::evaluateAt(Contact* c, const Vec3 r[2]) {
+    const Vec3& r0 = r[0];
+    const Vec3& r1 = r[1];
     c->pointVelocity0 = pointVelocity(*c->body0, r0, true);
     c->pointVelocity1 = pointVelocity(*c->body1, r1, true);
     vec3Sub(&c->relativeVelocity, &c->pointVelocity0, &c->pointVelocity1);
@@ -245,6 +250,13 @@ void ContactModel::applyFrictionlessImpulse(Contact* c, float e) {
 }
 
 void ContactModel::resolveContact(Contact* c) {
+    Working w;
+    w.offset[0] = offset(c->body0, &c->point0);
+    w.offset[1] = offset(c->body1, &c->point1);
+    resolveContact(c, &w);
+}
+
+void ContactModel::resolveContact(Contact* c, Working* w) {
     ++stats.contactsResolved;
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = friction(i0, i1);
@@ -255,23 +267,24 @@ void ContactModel::resolveContact(Contact* c) {
     const bool impact =
         e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - approachSlack();
     if (impact || c->supportCount < 2) {
-        resolveAtPoint(c, mu, e);
+        resolveAtPoint(c, mu, e, w->offset);
         return;
     }
     // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
     // the least normal velocity there, and the contact then goes back to its own point.
-    const PressurePoint at = pressurePoint(*c, mu);
+    if (!w->plan.planned)
+        w->plan = planSupport(*c);
+    const PressurePoint at = pressurePoint(*c, mu, w->plan);
     const Vec3& shift = at.offset;
     if (at.solved) {
         // The push spread over the region: its resultant at the contact point and the couple
         // that puts it at the centre of pressure.
-        const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
         if (!finite(at.impulse) || !finite(at.couple)) {
             ++stats.nonFiniteImpulses;
             return;
         }
-        commit(*c, afterImpulse(*c, r, at.impulse, at.couple));
-        evaluateContact(c);
+        commit(*c, afterImpulse(*c, w->offset, at.impulse, at.couple));
+        evaluateAt(c, w->offset);
         return;
     }
     const Vec3 point0 = c->point0, point1 = c->point1;
@@ -280,23 +293,23 @@ void ContactModel::resolveContact(Contact* c) {
     vec3AddTo(&c->point0, &toBody0);
     vec3AddTo(&c->point1, &toBody1);
     c->leastNormalVelocity = at.least;
-    evaluateContact(c);
-    resolveAtPoint(c, mu, 0.0f);
+    const Vec3 shifted[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
+    evaluateAt(c, shifted);
+    resolveAtPoint(c, mu, 0.0f, shifted);
     c->point0 = point0;
     c->point1 = point1;
     c->leastNormalVelocity = least;
-    evaluateContact(c);
+    evaluateAt(c, w->offset);
 }
 
-void ContactModel::resolveAtPoint(Contact* c, float mu, float e) {
+void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]) {
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
-        evaluateContact(c);
+        evaluateAt(c, r);
         return;
     }
     const Vec3& n = c->normal;
     const Vec3& u = c->relativeVelocity;
-    const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
 
     // Tangent basis and the sliding speed in the tangent plane.
     const Vec3 t1 = firstTangent(n, r[0]);
@@ -349,7 +362,30 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e) {
     // The stored velocities must describe the committed states: a second resolution from
     // stale ones would apply the whole impulse again (a dropped e = 0 cube left as fast as it
     // came).
-    evaluateContact(c);
+    evaluateAt(c, r);
+}
+
+bool ContactModel::reachedSince(const Contact& c, const Working& w) const {
+    const int i[2] = {c.body0->sceneIndex, c.body1->sceneIndex};
+    for (int b = 0; b < 2; ++b) {
+        if (i[b] < 0 || impulses_[i[b]] != w.seen[b])
+            return true;
+    }
+    return false;
+}
+
+void ContactModel::countImpulse(const Contact& c) {
+    for (const RigidBody* body : {c.body0, c.body1}) {
+        if (body->sceneIndex >= 0)
+            ++impulses_[body->sceneIndex];
+    }
+}
+
+void ContactModel::markSeen(const Contact& c, Working* w) const {
+    const int i[2] = {c.body0->sceneIndex, c.body1->sceneIndex};
+    for (int b = 0; b < 2; ++b)
+        w->seen[b] = i[b] >= 0 ? impulses_[i[b]] : 0;
+    w->evaluated = true;
 }
 
 void ContactModel::resolveContacts() {
@@ -357,12 +393,30 @@ void ContactModel::resolveContacts() {
     // can make earlier ones approach again, so rounds repeat. A body wedged between fixed ones
     // with e = 1 would do so for ever: the rounds are bounded.
     // Each contact is judged on the states as earlier impulses of the round left them.
+    int slots = 0;
+    for (const Contact& c : contacts)
+        slots = std::max({slots, c.body0->sceneIndex + 1, c.body1->sceneIndex + 1});
+    impulses_.assign(slots, 0);
+    working_.assign(contacts.size(), Working{});
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        const Contact& c = contacts[i];
+        working_[i].offset[0] = offset(c.body0, &c.point0);
+        working_[i].offset[1] = offset(c.body1, &c.point1);
+    }
     for (int round = 0; round < ResolveRoundLimit; ++round) {
         bool resolved = false;
-        for (Contact& c : contacts) {
-            evaluateContact(&c);
+        for (std::size_t i = 0; i < contacts.size(); ++i) {
+            Contact& c = contacts[i];
+            Working& w = working_[i];
+            if (!w.evaluated || reachedSince(c, w)) {
+                evaluateAt(&c, w.offset);
+                markSeen(c, &w);
+            }
             if (approaching(c)) {
-                resolveContact(&c);
+                // Ends with the contact evaluated on the states it leaves.
+                resolveContact(&c, &w);
+                countImpulse(c);
+                markSeen(c, &w);
                 resolved = true;
             }
         }
