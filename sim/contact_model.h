@@ -123,8 +123,16 @@ class ContactModel {
     // only, so the contact points' world offsets (m) and the region's plan hold through all its
     // rounds; and a contact neither of whose bodies an impulse has reached since its latest
     // evaluation is still as evaluated.
+    // At a contact point: the first tangent, the change of the relative velocity per unit
+    // impulse K and, once sticking asks for it, K's inverse.
+    struct PointFrame {
+        Vec3 tangent;
+        Mat4 k, inverse;
+        bool made = false, inverted = false;
+    };
     struct Working {
         Vec3 offset[2];
+        PointFrame frame;          // at offset
         unsigned seen[2] = {0, 0}; // the bodies' impulse counts at that evaluation
         bool evaluated = false;
         SupportPlan plan;
@@ -142,6 +150,6 @@ class ContactModel {
     // normal velocity is `trailing` (m/s), for a contact found apart or not.
     float leastVelocity(float gap, float trailing, bool apart) const;
     // The impulse at the contact point as it stands.
-    void resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]);
+    void resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], PointFrame* frame);
     int tableSize_ = 0;
 };

@@ -267,7 +267,7 @@ void ContactModel::resolveContact(Contact* c, Working* w) {
     const bool impact =
         e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - approachSlack();
     if (impact || c->supportCount < 2) {
-        resolveAtPoint(c, mu, e, w->offset);
+        resolveAtPoint(c, mu, e, w->offset, &w->frame);
         return;
     }
     // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
@@ -295,14 +295,16 @@ void ContactModel::resolveContact(Contact* c, Working* w) {
     c->leastNormalVelocity = at.least;
     const Vec3 shifted[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
     evaluateAt(c, shifted);
-    resolveAtPoint(c, mu, 0.0f, shifted);
+    PointFrame frame;
+    resolveAtPoint(c, mu, 0.0f, shifted, &frame);
     c->point0 = point0;
     c->point1 = point1;
     c->leastNormalVelocity = least;
     evaluateAt(c, w->offset);
 }
 
-void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]) {
+void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2],
+                                  PointFrame* frame) {
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
         evaluateAt(c, r);
@@ -311,13 +313,18 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
     const Vec3& n = c->normal;
     const Vec3& u = c->relativeVelocity;
 
+    if (!frame->made) {
+        frame->tangent = firstTangent(n, r[0]);
+        frame->k = collisionMatrix(*c, r);
+        frame->made = true;
+    }
     // Tangent basis and the sliding speed in the tangent plane.
-    const Vec3 t1 = firstTangent(n, r[0]);
+    const Vec3& t1 = frame->tangent;
     Vec3 t2;
     vec3Cross(&t2, &n, &t1);
     const float vt1 = vec3Dot(&t1, &u), vt2 = vec3Dot(&t2, &u);
     const float s = std::sqrt(vt2 * vt2 + vt1 * vt1);
-    const Mat4 k = collisionMatrix(*c, r);
+    const Mat4& k = frame->k;
 
     // Sliding impulse: along the normal tilted against the sliding direction by mu.
     Vec3 d = n;
@@ -343,8 +350,12 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
     const float after1 = vec3Dot(&o.relativeVelocity, &t1);
     const float after2 = vec3Dot(&o.relativeVelocity, &t2);
     if (after2 * vt2 + after1 * vt1 < 0.0f) {
-        Mat4 inverse;
-        mat4Inverse(&inverse, &k); // a singular K leaves the identity: D itself is applied
+        if (!frame->inverted) {
+            // A singular K leaves the identity: D itself is applied.
+            mat4Inverse(&frame->inverse, &k);
+            frame->inverted = true;
+        }
+        const Mat4& inverse = frame->inverse;
         Vec3 target, a, b;
         vec3Scale(&target, &n, wanted);
         vec3Scale(&a, &t1, vt1);
