@@ -274,7 +274,7 @@ void ContactModel::resolveContact(Contact* c, Working* w) {
     // the least normal velocity there, and the contact then goes back to its own point.
     if (!w->plan.planned)
         w->plan = planSupport(*c);
-    const PressurePoint at = pressurePoint(*c, mu, w->plan);
+    const PressurePoint at = pressurePoint(*c, mu, &w->plan);
     const Vec3& shift = at.offset;
     if (at.solved) {
         // The push spread over the region: its resultant at the contact point and the couple

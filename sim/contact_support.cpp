@@ -40,9 +40,15 @@ D3 apply(const Mat4& m, const D3& v) { // the 3x3 block, column-major
             m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z};
 }
 
-// Solves the n x n system (n <= 6) a x = b by elimination with pivoting; false if singular.
 constexpr int kMaxUnknowns = 6;
-bool solve(int n, double a[][kMaxUnknowns], double b[], double x[]) {
+using Elimination = SupportPlan::Elimination;
+static_assert(sizeof(Elimination::pivot) == kMaxUnknowns * sizeof(int));
+
+// Eliminates the n x n matrix a (n <= 6) with partial pivoting; not regular if singular.
+Elimination eliminate(int n, double a[][kMaxUnknowns]) {
+    Elimination e;
+    e.made = true;
+    e.n = n;
     for (int col = 0; col < n; ++col) {
         int pivot = col;
         for (int r = col + 1; r < n; ++r) {
@@ -50,26 +56,47 @@ bool solve(int n, double a[][kMaxUnknowns], double b[], double x[]) {
                 pivot = r;
         }
         if (!(std::fabs(a[pivot][col]) > 0.0))
-            return false;
+            return e;
+        e.pivot[col] = pivot;
         for (int k = 0; k < n; ++k)
             std::swap(a[col][k], a[pivot][k]);
-        std::swap(b[col], b[pivot]);
         for (int r = col + 1; r < n; ++r) {
             const double f = a[r][col] / a[col][col];
+            e.factor[r][col] = f;
             for (int k = col; k < n; ++k)
                 a[r][k] -= f * a[col][k];
-            b[r] -= f * b[col];
         }
+    }
+    for (int r = 0; r < n; ++r)
+        std::copy(a[r], a[r] + n, e.upper[r]);
+    e.regular = true;
+    return e;
+}
+
+// Solves the eliminated system for b (changed on the way) into x; false if singular.
+bool solveEliminated(const Elimination& e, double b[], double x[]) {
+    if (!e.regular)
+        return false;
+    const int n = e.n;
+    for (int col = 0; col < n; ++col) {
+        std::swap(b[col], b[e.pivot[col]]);
+        for (int r = col + 1; r < n; ++r)
+            b[r] -= e.factor[r][col] * b[col];
     }
     for (int r = n - 1; r >= 0; --r) {
         double s = b[r];
         for (int k = r + 1; k < n; ++k)
-            s -= a[r][k] * x[k];
-        x[r] = s / a[r][r];
+            s -= e.upper[r][k] * x[k];
+        x[r] = s / e.upper[r][r];
         if (!std::isfinite(x[r]))
             return false;
     }
     return true;
+}
+
+// Solves the n x n system (n <= 6) a x = b by elimination with pivoting; false if singular.
+bool solve(int n, double a[][kMaxUnknowns], double b[], double x[]) {
+    return solveEliminated(eliminate(n, a), b, x);
 }
 
 // The region in coordinates along `dims` tangent axes of the contact plane.
@@ -288,10 +315,12 @@ SupportPlan planSupport(const Contact& c) {
 }
 
 PressurePoint pressurePoint(const Contact& c, float mu) {
-    return pressurePoint(c, mu, planSupport(c));
+    SupportPlan plan = planSupport(c);
+    return pressurePoint(c, mu, &plan);
 }
 
-PressurePoint pressurePoint(const Contact& c, float mu, const SupportPlan& plan) {
+PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
+    const SupportPlan& plan = *planned;
     PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, Vec3{}, false};
     if (c.supportCount < 2)
         return none;
@@ -371,12 +400,17 @@ PressurePoint pressurePoint(const Contact& c, float mu, const SupportPlan& plan)
         double held[kMaxUnknowns] = {};
         for (int turning = dims == 2 ? 0 : 1; turning < 2; ++turning) {
             const int unknowns = turning == 0 ? n : n - 1;
-            for (int i = 0; i < unknowns; ++i) {
-                for (int j = 0; j < unknowns; ++j)
-                    k[i][j] = all[j].v[rowsOf[i]];
-                want[i] = wanted[rowsOf[i]] - now.v[rowsOf[i]];
+            Elimination& system = planned->sticking[turning];
+            if (!system.made) {
+                for (int i = 0; i < unknowns; ++i) {
+                    for (int j = 0; j < unknowns; ++j)
+                        k[i][j] = all[j].v[rowsOf[i]];
+                }
+                system = eliminate(unknowns, k);
             }
-            found = solve(unknowns, k, want, held);
+            for (int i = 0; i < unknowns; ++i)
+                want[i] = wanted[rowsOf[i]] - now.v[rowsOf[i]];
+            found = solveEliminated(system, want, held);
             twist = turning == 0 ? held[n - 1] : 0.0;
             if (!found || turning == 1)
                 break;

@@ -34,6 +34,19 @@ struct SupportPlan {
     // Motion change per unit impulse along the normal and both axes, per unit couple about
     // axis x normal for each axis, and per unit couple about the normal.
     double change[6][6] = {};
+    // An elimination with row pivots of a system of at most 6 unknowns, kept to solve it for
+    // any right-hand side by the very operations solving it afresh would do.
+    struct Elimination {
+        bool made = false, regular = false;
+        int n = 0;
+        int pivot[6] = {};
+        double factor[6][6] = {}; // [row][column]
+        double upper[6][6] = {};
+    };
+    // The sticking systems, with the turning about the normal held (0) or left free (1): they
+    // depend on the plan alone, and a pair resting on an area is solved with them round after
+    // round.
+    Elimination sticking[2];
 };
 SupportPlan planSupport(const Contact& c);
 
@@ -45,4 +58,4 @@ SupportPlan planSupport(const Contact& c);
 // approaches most. The contact point itself for a contact without a region.
 PressurePoint pressurePoint(const Contact& c, float mu);
 // The same from a plan of the contact made on the present positions.
-PressurePoint pressurePoint(const Contact& c, float mu, const SupportPlan& plan);
+PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* plan);
