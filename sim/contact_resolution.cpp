@@ -12,6 +12,38 @@
 
 namespace {
 
+// The vector arithmetic of the loops that run per contact and round, inline: the very
+// operations of the math helpers (which are out of line), in their order, so results match
+// them bit for bit.
+inline Vec3 plus(const Vec3& a, const Vec3& b) {
+    return Vec3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 minus(const Vec3& a, const Vec3& b) {
+    return Vec3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 times(float s, const Vec3& v) {
+    return Vec3{s * v.x, s * v.y, s * v.z};
+}
+inline Vec3 crossed(const Vec3& a, const Vec3& b) {
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float dotted(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 transformed(const Mat4& m, const Vec3& p) {
+    const float* a = m.m;
+    Vec3 r{a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12],
+           a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
+           a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]};
+    const float w = a[3] * p.x + a[7] * p.y + a[11] * p.z + a[15];
+    if (w != 1.0f) {
+        r.x /= w;
+        r.y /= w;
+        r.z /= w;
+    }
+    return r;
+}
+
 bool finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -31,12 +63,8 @@ Vec3 offset(const RigidBody* body, const Vec3* point) {
 // (about 1 mm at 10 ms) into interpenetration.
 Vec3 pointVelocity(const RigidBody& body, const Vec3& r, bool fromMomentum) {
     const BodyState& s = *body.current;
-    Vec3 spin, v = s.velocity;
-    if (fromMomentum)
-        vec3Scale(&v, &s.linearMomentum, body.inverseMass);
-    vec3Cross(&spin, &s.angularVelocity, &r);
-    vec3AddTo(&v, &spin);
-    return v;
+    const Vec3 v = fromMomentum ? times(body.inverseMass, s.linearMomentum) : s.velocity;
+    return plus(v, crossed(s.angularVelocity, r));
 }
 
 // Momenta and velocities of both bodies after impulse J at the contact (+J on body 0), with
@@ -50,27 +78,18 @@ Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse,
                      const Vec3& couple = Vec3{}) {
     Outcome o;
     RigidBody* bodies[2] = {c.body0, c.body1};
-    for (int b = 0; b < 2; ++b) {
-        const BodyState& s = *bodies[b]->current;
-        Vec3 j = impulse, torque, turn = couple;
-        if (b == 1) {
-            vec3Scale(&j, &impulse, -1.0f);
-            vec3Scale(&turn, &couple, -1.0f);
-        }
-        vec3Add(&o.momentum[b], &s.linearMomentum, &j);
-        vec3Cross(&torque, &r[b], &j);
-        vec3AddTo(&torque, &turn);
-        vec3Add(&o.angularMomentum[b], &s.angularMomentum, &torque);
-        vec3Scale(&o.velocity[b], &o.momentum[b], bodies[b]->inverseMass);
-        mat4TransformPoint(&o.angularVelocity[b], &s.inverseInertiaWorld, &o.angularMomentum[b]);
-    }
     Vec3 point[2];
     for (int b = 0; b < 2; ++b) {
-        Vec3 spin;
-        vec3Cross(&spin, &o.angularVelocity[b], &r[b]);
-        vec3Add(&point[b], &o.velocity[b], &spin);
+        const BodyState& s = *bodies[b]->current;
+        const Vec3 j = b == 1 ? times(-1.0f, impulse) : impulse;
+        const Vec3 turn = b == 1 ? times(-1.0f, couple) : couple;
+        o.momentum[b] = plus(s.linearMomentum, j);
+        o.angularMomentum[b] = plus(s.angularMomentum, plus(crossed(r[b], j), turn));
+        o.velocity[b] = times(bodies[b]->inverseMass, o.momentum[b]);
+        o.angularVelocity[b] = transformed(s.inverseInertiaWorld, o.angularMomentum[b]);
+        point[b] = plus(o.velocity[b], crossed(o.angularVelocity[b], r[b]));
     }
-    vec3Sub(&o.relativeVelocity, &point[0], &point[1]);
+    o.relativeVelocity = minus(point[0], point[1]);
     return o;
 }
 
@@ -148,14 +167,11 @@ void ContactModel::evaluateAt(Contact* c, const Vec3 r[2]) {
     const Vec3& r1 = r[1];
     c->pointVelocity0 = pointVelocity(*c->body0, r0, true);
     c->pointVelocity1 = pointVelocity(*c->body1, r1, true);
-    vec3Sub(&c->relativeVelocity, &c->pointVelocity0, &c->pointVelocity1);
-    c->normalVelocity = vec3Dot(&c->relativeVelocity, &c->normal);
-    Vec3 trailing;
+    c->relativeVelocity = minus(c->pointVelocity0, c->pointVelocity1);
+    c->normalVelocity = dotted(c->relativeVelocity, c->normal);
     const Vec3 p0 = pointVelocity(*c->body0, r0, false), p1 = pointVelocity(*c->body1, r1, false);
-    vec3Sub(&trailing, &p0, &p1);
-    c->trailingNormalVelocity = vec3Dot(&trailing, &c->normal);
-    vec3Sub(&c->relativeSpin, &c->body0->current->angularVelocity,
-            &c->body1->current->angularVelocity);
+    c->trailingNormalVelocity = dotted(minus(p0, p1), c->normal);
+    c->relativeSpin = minus(c->body0->current->angularVelocity, c->body1->current->angularVelocity);
 }
 
 bool ContactModel::approaching(const Contact& c) const {
