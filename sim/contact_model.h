@@ -135,15 +135,16 @@ class ContactModel {
         PointFrame frame;          // at offset
         unsigned seen[2] = {0, 0}; // the bodies' impulse counts at that evaluation
         bool evaluated = false;
-        SupportPlan plan;
+        int plan = -1; // into the resolution's plans, made when first asked for
     };
     void evaluateAt(Contact* c, const Vec3 offset[2]);
-    void resolveContact(Contact* c, Working* w);
+    void resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans);
     // Whether an impulse reached either body of the contact since w's evaluation.
     bool reachedSince(const Contact& c, const Working& w) const;
     void countImpulse(const Contact& c);
     void markSeen(const Contact& c, Working* w) const;
     std::vector<Working> working_;   // by contact, during resolveContacts
+    std::vector<SupportPlan> plans_; // of the contacts resolved on a region
     std::vector<unsigned> impulses_; // by body scene index, during resolveContacts
 
     // The least normal velocity for a gap in the tentative states (m) of points whose trailing

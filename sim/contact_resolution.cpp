@@ -269,10 +269,11 @@ void ContactModel::resolveContact(Contact* c) {
     Working w;
     w.offset[0] = offset(c->body0, &c->point0);
     w.offset[1] = offset(c->body1, &c->point1);
-    resolveContact(c, &w);
+    std::vector<SupportPlan> plans;
+    resolveContact(c, &w, &plans);
 }
 
-void ContactModel::resolveContact(Contact* c, Working* w) {
+void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans) {
     ++stats.contactsResolved;
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = friction(i0, i1);
@@ -288,9 +289,11 @@ void ContactModel::resolveContact(Contact* c, Working* w) {
     }
     // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
     // the least normal velocity there, and the contact then goes back to its own point.
-    if (!w->plan.planned)
-        w->plan = planSupport(*c);
-    const PressurePoint at = pressurePoint(*c, mu, &w->plan);
+    if (w->plan < 0) {
+        w->plan = static_cast<int>(plans->size());
+        plans->push_back(planSupport(*c));
+    }
+    const PressurePoint at = pressurePoint(*c, mu, &(*plans)[w->plan]);
     const Vec3& shift = at.offset;
     if (at.solved) {
         // The push spread over the region: its resultant at the contact point and the couple
@@ -425,6 +428,7 @@ void ContactModel::resolveContacts() {
         slots = std::max({slots, c.body0->sceneIndex + 1, c.body1->sceneIndex + 1});
     impulses_.assign(slots, 0);
     working_.assign(contacts.size(), Working{});
+    plans_.clear();
     for (std::size_t i = 0; i < contacts.size(); ++i) {
         const Contact& c = contacts[i];
         working_[i].offset[0] = offset(c.body0, &c.point0);
@@ -441,7 +445,7 @@ void ContactModel::resolveContacts() {
             }
             if (approaching(c)) {
                 // Ends with the contact evaluated on the states it leaves.
-                resolveContact(&c, &w);
+                resolveContact(&c, &w, &plans_);
                 countImpulse(c);
                 markSeen(c, &w);
                 resolved = true;

@@ -62,13 +62,13 @@ Elimination eliminate(int n, double a[][kMaxUnknowns]) {
             std::swap(a[col][k], a[pivot][k]);
         for (int r = col + 1; r < n; ++r) {
             const double f = a[r][col] / a[col][col];
-            e.factor[r][col] = f;
+            e.lu[r][col] = f;
             for (int k = col; k < n; ++k)
                 a[r][k] -= f * a[col][k];
         }
     }
     for (int r = 0; r < n; ++r)
-        std::copy(a[r], a[r] + n, e.upper[r]);
+        std::copy(a[r] + r, a[r] + n, e.lu[r] + r);
     e.regular = true;
     return e;
 }
@@ -81,13 +81,13 @@ bool solveEliminated(const Elimination& e, double b[], double x[]) {
     for (int col = 0; col < n; ++col) {
         std::swap(b[col], b[e.pivot[col]]);
         for (int r = col + 1; r < n; ++r)
-            b[r] -= e.factor[r][col] * b[col];
+            b[r] -= e.lu[r][col] * b[col];
     }
     for (int r = n - 1; r >= 0; --r) {
         double s = b[r];
         for (int k = r + 1; k < n; ++k)
-            s -= e.upper[r][k] * x[k];
-        x[r] = s / e.upper[r][r];
+            s -= e.lu[r][k] * x[k];
+        x[r] = s / e.lu[r][r];
         if (!std::isfinite(x[r]))
             return false;
     }

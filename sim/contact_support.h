@@ -40,8 +40,10 @@ struct SupportPlan {
         bool made = false, regular = false;
         int n = 0;
         int pivot[6] = {};
-        double factor[6][6] = {}; // [row][column]
-        double upper[6][6] = {};
+        // Upper triangle and diagonal: the eliminated matrix; below: the factor of the pivot
+        // row taken from row r when column c was eliminated, [r][c], rows numbered as they stood
+        // then (a right-hand side is swapped as it goes, as the matrix was).
+        double lu[6][6] = {};
     };
     // The sticking systems, with the turning about the normal held (0) or left free (1): they
     // depend on the plan alone, and a pair resting on an area is solved with them round after
