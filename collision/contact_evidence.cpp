@@ -192,6 +192,7 @@ PairResult describePair(KitObject& first, KitObject& second,
     const double gap = touching ? 0.0 : closest->distance;
 
     Evidence evidence;
+    evidence.faces.reserve(nearest.size()); // at most one each, and growing copied them
     for (const TrianglePair& t : nearest) {
         fcl::Vector3d a[3], b[3];
         first.worldTriangle(t.first, a);
@@ -232,6 +233,11 @@ PairResult describePair(KitObject& first, KitObject& second,
                                nearest); // sunk into the face too deeply for touching
         normal = evidence.faceNormal.normalized();
         sample = evidence.face;
+        std::size_t corners = 0;
+        for (const FaceOverFace& f : evidence.faces)
+            corners += static_cast<std::size_t>(f.polygon.size());
+        regionPoints.reserve(corners);
+        separations.reserve(corners);
         for (const FaceOverFace& f : evidence.faces) {
             for (const fcl::Vector3d& p : f.polygon) {
                 regionPoints.push_back(p);

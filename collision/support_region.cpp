@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kit {
 namespace {
@@ -65,7 +66,7 @@ SupportRegion supportRegion(const KitObject& first, const fcl::Vector3d& normal,
         planar.push_back(
             {std::round(tu.dot(d) / cell), std::round(tv.dot(d) / cell), static_cast<int>(i)});
     }
-    std::vector<Planar> corners = hull(planar);
+    std::vector<Planar> corners = hull(std::move(planar));
     if (corners.size() == 2 && corners[0].u == corners[1].u && corners[0].v == corners[1].v)
         corners.resize(1);
     while (corners.size() > static_cast<std::size_t>(kSupportCorners)) {

@@ -8,6 +8,7 @@
 #include "sim/body_state.h"
 #include "sim/contact.h"
 #include "sim/contact_snapshot.h"
+#include "sim/contact_support.h"
 #include "sim/pair_table.h"
 
 class RigidBody;
@@ -118,10 +119,38 @@ class ContactModel {
     long long detections = 0;
 
   private:
+    // What one resolveContacts call keeps per contact. Impulses change momenta and velocities
+    // only, so the contact points' world offsets (m) and the region's plan hold through all its
+    // rounds; and a contact neither of whose bodies an impulse has reached since its latest
+    // evaluation is still as evaluated.
+    // At a contact point: the first tangent, the change of the relative velocity per unit
+    // impulse K and, once sticking asks for it, K's inverse.
+    struct PointFrame {
+        Vec3 tangent;
+        Mat4 k, inverse;
+        bool made = false, inverted = false;
+    };
+    struct Working {
+        Vec3 offset[2];
+        PointFrame frame;          // at offset
+        unsigned seen[2] = {0, 0}; // the bodies' impulse counts at that evaluation
+        bool evaluated = false;
+        int plan = -1; // into the resolution's plans, made when first asked for
+    };
+    void evaluateAt(Contact* c, const Vec3 offset[2]);
+    void resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans);
+    // Whether an impulse reached either body of the contact since w's evaluation.
+    bool reachedSince(const Contact& c, const Working& w) const;
+    void countImpulse(const Contact& c);
+    void markSeen(const Contact& c, Working* w) const;
+    std::vector<Working> working_;   // by contact, during resolveContacts
+    std::vector<SupportPlan> plans_; // of the contacts resolved on a region
+    std::vector<unsigned> impulses_; // by body scene index, during resolveContacts
+
     // The least normal velocity for a gap in the tentative states (m) of points whose trailing
     // normal velocity is `trailing` (m/s), for a contact found apart or not.
     float leastVelocity(float gap, float trailing, bool apart) const;
     // The impulse at the contact point as it stands.
-    void resolveAtPoint(Contact* c, float mu, float e);
+    void resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], PointFrame* frame);
     int tableSize_ = 0;
 };

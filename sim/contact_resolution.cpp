@@ -12,6 +12,38 @@
 
 namespace {
 
+// The vector arithmetic of the loops that run per contact and round, inline: the very
+// operations of the math helpers (which are out of line), in their order, so results match
+// them bit for bit.
+inline Vec3 plus(const Vec3& a, const Vec3& b) {
+    return Vec3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 minus(const Vec3& a, const Vec3& b) {
+    return Vec3{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 times(float s, const Vec3& v) {
+    return Vec3{s * v.x, s * v.y, s * v.z};
+}
+inline Vec3 crossed(const Vec3& a, const Vec3& b) {
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float dotted(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 transformed(const Mat4& m, const Vec3& p) {
+    const float* a = m.m;
+    Vec3 r{a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12],
+           a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
+           a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]};
+    const float w = a[3] * p.x + a[7] * p.y + a[11] * p.z + a[15];
+    if (w != 1.0f) {
+        r.x /= w;
+        r.y /= w;
+        r.z /= w;
+    }
+    return r;
+}
+
 bool finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -31,12 +63,8 @@ Vec3 offset(const RigidBody* body, const Vec3* point) {
 // (about 1 mm at 10 ms) into interpenetration.
 Vec3 pointVelocity(const RigidBody& body, const Vec3& r, bool fromMomentum) {
     const BodyState& s = *body.current;
-    Vec3 spin, v = s.velocity;
-    if (fromMomentum)
-        vec3Scale(&v, &s.linearMomentum, body.inverseMass);
-    vec3Cross(&spin, &s.angularVelocity, &r);
-    vec3AddTo(&v, &spin);
-    return v;
+    const Vec3 v = fromMomentum ? times(body.inverseMass, s.linearMomentum) : s.velocity;
+    return plus(v, crossed(s.angularVelocity, r));
 }
 
 // Momenta and velocities of both bodies after impulse J at the contact (+J on body 0), with
@@ -50,27 +78,18 @@ Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse,
                      const Vec3& couple = Vec3{}) {
     Outcome o;
     RigidBody* bodies[2] = {c.body0, c.body1};
-    for (int b = 0; b < 2; ++b) {
-        const BodyState& s = *bodies[b]->current;
-        Vec3 j = impulse, torque, turn = couple;
-        if (b == 1) {
-            vec3Scale(&j, &impulse, -1.0f);
-            vec3Scale(&turn, &couple, -1.0f);
-        }
-        vec3Add(&o.momentum[b], &s.linearMomentum, &j);
-        vec3Cross(&torque, &r[b], &j);
-        vec3AddTo(&torque, &turn);
-        vec3Add(&o.angularMomentum[b], &s.angularMomentum, &torque);
-        vec3Scale(&o.velocity[b], &o.momentum[b], bodies[b]->inverseMass);
-        mat4TransformPoint(&o.angularVelocity[b], &s.inverseInertiaWorld, &o.angularMomentum[b]);
-    }
     Vec3 point[2];
     for (int b = 0; b < 2; ++b) {
-        Vec3 spin;
-        vec3Cross(&spin, &o.angularVelocity[b], &r[b]);
-        vec3Add(&point[b], &o.velocity[b], &spin);
+        const BodyState& s = *bodies[b]->current;
+        const Vec3 j = b == 1 ? times(-1.0f, impulse) : impulse;
+        const Vec3 turn = b == 1 ? times(-1.0f, couple) : couple;
+        o.momentum[b] = plus(s.linearMomentum, j);
+        o.angularMomentum[b] = plus(s.angularMomentum, plus(crossed(r[b], j), turn));
+        o.velocity[b] = times(bodies[b]->inverseMass, o.momentum[b]);
+        o.angularVelocity[b] = transformed(s.inverseInertiaWorld, o.angularMomentum[b]);
+        point[b] = plus(o.velocity[b], crossed(o.angularVelocity[b], r[b]));
     }
-    vec3Sub(&o.relativeVelocity, &point[0], &point[1]);
+    o.relativeVelocity = minus(point[0], point[1]);
     return o;
 }
 
@@ -139,18 +158,20 @@ Vec3 inverseRotate(const RigidBody* body, const Vec3& w) {
 } // namespace
 
 void ContactModel::evaluateContact(Contact* c) {
-    const Vec3 r0 = offset(c->body0, &c->point0);
-    const Vec3 r1 = offset(c->body1, &c->point1);
+    const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
+    evaluateAt(c, r);
+}
+
+void ContactModel::evaluateAt(Contact* c, const Vec3 r[2]) {
+    const Vec3& r0 = r[0];
+    const Vec3& r1 = r[1];
     c->pointVelocity0 = pointVelocity(*c->body0, r0, true);
     c->pointVelocity1 = pointVelocity(*c->body1, r1, true);
-    vec3Sub(&c->relativeVelocity, &c->pointVelocity0, &c->pointVelocity1);
-    c->normalVelocity = vec3Dot(&c->relativeVelocity, &c->normal);
-    Vec3 trailing;
+    c->relativeVelocity = minus(c->pointVelocity0, c->pointVelocity1);
+    c->normalVelocity = dotted(c->relativeVelocity, c->normal);
     const Vec3 p0 = pointVelocity(*c->body0, r0, false), p1 = pointVelocity(*c->body1, r1, false);
-    vec3Sub(&trailing, &p0, &p1);
-    c->trailingNormalVelocity = vec3Dot(&trailing, &c->normal);
-    vec3Sub(&c->relativeSpin, &c->body0->current->angularVelocity,
-            &c->body1->current->angularVelocity);
+    c->trailingNormalVelocity = dotted(minus(p0, p1), c->normal);
+    c->relativeSpin = minus(c->body0->current->angularVelocity, c->body1->current->angularVelocity);
 }
 
 bool ContactModel::approaching(const Contact& c) const {
@@ -245,6 +266,14 @@ void ContactModel::applyFrictionlessImpulse(Contact* c, float e) {
 }
 
 void ContactModel::resolveContact(Contact* c) {
+    Working w;
+    w.offset[0] = offset(c->body0, &c->point0);
+    w.offset[1] = offset(c->body1, &c->point1);
+    std::vector<SupportPlan> plans;
+    resolveContact(c, &w, &plans);
+}
+
+void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans) {
     ++stats.contactsResolved;
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = friction(i0, i1);
@@ -255,23 +284,26 @@ void ContactModel::resolveContact(Contact* c) {
     const bool impact =
         e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - approachSlack();
     if (impact || c->supportCount < 2) {
-        resolveAtPoint(c, mu, e);
+        resolveAtPoint(c, mu, e, w->offset, &w->frame);
         return;
     }
     // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
     // the least normal velocity there, and the contact then goes back to its own point.
-    const PressurePoint at = pressurePoint(*c, mu);
+    if (w->plan < 0) {
+        w->plan = static_cast<int>(plans->size());
+        plans->push_back(planSupport(*c));
+    }
+    const PressurePoint at = pressurePoint(*c, mu, &(*plans)[w->plan]);
     const Vec3& shift = at.offset;
     if (at.solved) {
         // The push spread over the region: its resultant at the contact point and the couple
         // that puts it at the centre of pressure.
-        const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
         if (!finite(at.impulse) || !finite(at.couple)) {
             ++stats.nonFiniteImpulses;
             return;
         }
-        commit(*c, afterImpulse(*c, r, at.impulse, at.couple));
-        evaluateContact(c);
+        commit(*c, afterImpulse(*c, w->offset, at.impulse, at.couple));
+        evaluateAt(c, w->offset);
         return;
     }
     const Vec3 point0 = c->point0, point1 = c->point1;
@@ -280,31 +312,38 @@ void ContactModel::resolveContact(Contact* c) {
     vec3AddTo(&c->point0, &toBody0);
     vec3AddTo(&c->point1, &toBody1);
     c->leastNormalVelocity = at.least;
-    evaluateContact(c);
-    resolveAtPoint(c, mu, 0.0f);
+    const Vec3 shifted[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
+    evaluateAt(c, shifted);
+    PointFrame frame;
+    resolveAtPoint(c, mu, 0.0f, shifted, &frame);
     c->point0 = point0;
     c->point1 = point1;
     c->leastNormalVelocity = least;
-    evaluateContact(c);
+    evaluateAt(c, w->offset);
 }
 
-void ContactModel::resolveAtPoint(Contact* c, float mu, float e) {
+void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2],
+                                  PointFrame* frame) {
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
-        evaluateContact(c);
+        evaluateAt(c, r);
         return;
     }
     const Vec3& n = c->normal;
     const Vec3& u = c->relativeVelocity;
-    const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
 
+    if (!frame->made) {
+        frame->tangent = firstTangent(n, r[0]);
+        frame->k = collisionMatrix(*c, r);
+        frame->made = true;
+    }
     // Tangent basis and the sliding speed in the tangent plane.
-    const Vec3 t1 = firstTangent(n, r[0]);
+    const Vec3& t1 = frame->tangent;
     Vec3 t2;
     vec3Cross(&t2, &n, &t1);
     const float vt1 = vec3Dot(&t1, &u), vt2 = vec3Dot(&t2, &u);
     const float s = std::sqrt(vt2 * vt2 + vt1 * vt1);
-    const Mat4 k = collisionMatrix(*c, r);
+    const Mat4& k = frame->k;
 
     // Sliding impulse: along the normal tilted against the sliding direction by mu.
     Vec3 d = n;
@@ -330,8 +369,12 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e) {
     const float after1 = vec3Dot(&o.relativeVelocity, &t1);
     const float after2 = vec3Dot(&o.relativeVelocity, &t2);
     if (after2 * vt2 + after1 * vt1 < 0.0f) {
-        Mat4 inverse;
-        mat4Inverse(&inverse, &k); // a singular K leaves the identity: D itself is applied
+        if (!frame->inverted) {
+            // A singular K leaves the identity: D itself is applied.
+            mat4Inverse(&frame->inverse, &k);
+            frame->inverted = true;
+        }
+        const Mat4& inverse = frame->inverse;
         Vec3 target, a, b;
         vec3Scale(&target, &n, wanted);
         vec3Scale(&a, &t1, vt1);
@@ -349,7 +392,30 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e) {
     // The stored velocities must describe the committed states: a second resolution from
     // stale ones would apply the whole impulse again (a dropped e = 0 cube left as fast as it
     // came).
-    evaluateContact(c);
+    evaluateAt(c, r);
+}
+
+bool ContactModel::reachedSince(const Contact& c, const Working& w) const {
+    const int i[2] = {c.body0->sceneIndex, c.body1->sceneIndex};
+    for (int b = 0; b < 2; ++b) {
+        if (i[b] < 0 || impulses_[i[b]] != w.seen[b])
+            return true;
+    }
+    return false;
+}
+
+void ContactModel::countImpulse(const Contact& c) {
+    for (const RigidBody* body : {c.body0, c.body1}) {
+        if (body->sceneIndex >= 0)
+            ++impulses_[body->sceneIndex];
+    }
+}
+
+void ContactModel::markSeen(const Contact& c, Working* w) const {
+    const int i[2] = {c.body0->sceneIndex, c.body1->sceneIndex};
+    for (int b = 0; b < 2; ++b)
+        w->seen[b] = i[b] >= 0 ? impulses_[i[b]] : 0;
+    w->evaluated = true;
 }
 
 void ContactModel::resolveContacts() {
@@ -357,12 +423,31 @@ void ContactModel::resolveContacts() {
     // can make earlier ones approach again, so rounds repeat. A body wedged between fixed ones
     // with e = 1 would do so for ever: the rounds are bounded.
     // Each contact is judged on the states as earlier impulses of the round left them.
+    int slots = 0;
+    for (const Contact& c : contacts)
+        slots = std::max({slots, c.body0->sceneIndex + 1, c.body1->sceneIndex + 1});
+    impulses_.assign(slots, 0);
+    working_.assign(contacts.size(), Working{});
+    plans_.clear();
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        const Contact& c = contacts[i];
+        working_[i].offset[0] = offset(c.body0, &c.point0);
+        working_[i].offset[1] = offset(c.body1, &c.point1);
+    }
     for (int round = 0; round < ResolveRoundLimit; ++round) {
         bool resolved = false;
-        for (Contact& c : contacts) {
-            evaluateContact(&c);
+        for (std::size_t i = 0; i < contacts.size(); ++i) {
+            Contact& c = contacts[i];
+            Working& w = working_[i];
+            if (!w.evaluated || reachedSince(c, w)) {
+                evaluateAt(&c, w.offset);
+                markSeen(c, &w);
+            }
             if (approaching(c)) {
-                resolveContact(&c);
+                // Ends with the contact evaluated on the states it leaves.
+                resolveContact(&c, &w, &plans_);
+                countImpulse(c);
+                markSeen(c, &w);
                 resolved = true;
             }
         }

@@ -40,9 +40,15 @@ D3 apply(const Mat4& m, const D3& v) { // the 3x3 block, column-major
             m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z};
 }
 
-// Solves the n x n system (n <= 6) a x = b by elimination with pivoting; false if singular.
 constexpr int kMaxUnknowns = 6;
-bool solve(int n, double a[][kMaxUnknowns], double b[], double x[]) {
+using Elimination = SupportPlan::Elimination;
+static_assert(sizeof(Elimination::pivot) == kMaxUnknowns * sizeof(int));
+
+// Eliminates the n x n matrix a (n <= 6) with partial pivoting; not regular if singular.
+Elimination eliminate(int n, double a[][kMaxUnknowns]) {
+    Elimination e;
+    e.made = true;
+    e.n = n;
     for (int col = 0; col < n; ++col) {
         int pivot = col;
         for (int r = col + 1; r < n; ++r) {
@@ -50,26 +56,47 @@ bool solve(int n, double a[][kMaxUnknowns], double b[], double x[]) {
                 pivot = r;
         }
         if (!(std::fabs(a[pivot][col]) > 0.0))
-            return false;
+            return e;
+        e.pivot[col] = pivot;
         for (int k = 0; k < n; ++k)
             std::swap(a[col][k], a[pivot][k]);
-        std::swap(b[col], b[pivot]);
         for (int r = col + 1; r < n; ++r) {
             const double f = a[r][col] / a[col][col];
+            e.lu[r][col] = f;
             for (int k = col; k < n; ++k)
                 a[r][k] -= f * a[col][k];
-            b[r] -= f * b[col];
         }
+    }
+    for (int r = 0; r < n; ++r)
+        std::copy(a[r] + r, a[r] + n, e.lu[r] + r);
+    e.regular = true;
+    return e;
+}
+
+// Solves the eliminated system for b (changed on the way) into x; false if singular.
+bool solveEliminated(const Elimination& e, double b[], double x[]) {
+    if (!e.regular)
+        return false;
+    const int n = e.n;
+    for (int col = 0; col < n; ++col) {
+        std::swap(b[col], b[e.pivot[col]]);
+        for (int r = col + 1; r < n; ++r)
+            b[r] -= e.lu[r][col] * b[col];
     }
     for (int r = n - 1; r >= 0; --r) {
         double s = b[r];
         for (int k = r + 1; k < n; ++k)
-            s -= a[r][k] * x[k];
-        x[r] = s / a[r][r];
+            s -= e.lu[r][k] * x[k];
+        x[r] = s / e.lu[r][r];
         if (!std::isfinite(x[r]))
             return false;
     }
     return true;
+}
+
+// Solves the n x n system (n <= 6) a x = b by elimination with pivoting; false if singular.
+bool solve(int n, double a[][kMaxUnknowns], double b[], double x[]) {
+    return solveEliminated(eliminate(n, a), b, x);
 }
 
 // The region in coordinates along `dims` tangent axes of the contact plane.
@@ -217,17 +244,43 @@ float supportNormalVelocity(const Contact& c, int k) {
     return c.normalVelocity + vec3Dot(&c.relativeSpin, &c.supportLever[k]);
 }
 
-PressurePoint pressurePoint(const Contact& c, float mu) {
-    PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, Vec3{}, false};
+namespace {
+
+D3 load(const double v[3]) {
+    return {v[0], v[1], v[2]};
+}
+void store(const D3& d, double v[3]) {
+    v[0] = d.x;
+    v[1] = d.y;
+    v[2] = d.z;
+}
+Motion motionAt(const double v[kMaxUnknowns]) {
+    Motion m;
+    std::copy(v, v + kMaxUnknowns, m.v);
+    return m;
+}
+
+} // namespace
+
+SupportPlan planSupport(const Contact& c) {
+    SupportPlan plan;
+    plan.planned = true;
     if (c.supportCount < 2)
-        return none;
+        return plan;
     const Region g = regionOf(c);
+    plan.dims = g.dims;
     if (g.dims == 0)
-        return worstCorner(c);
+        return plan;
     const int dims = g.dims;
+    for (int a = 0; a < 2; ++a)
+        store(g.axis[a], plan.axis[a]);
+    for (int k = 0; k < Contact::SupportCornersAtMost; ++k) {
+        plan.at[k][0] = g.at[k][0];
+        plan.at[k][1] = g.at[k][1];
+    }
 
     // The least normal velocities as a plane (a line) over the region: least squares.
-    double m[kMaxUnknowns][kMaxUnknowns] = {}, rhs[kMaxUnknowns] = {}, fit[3] = {0, 0, 0};
+    double m[kMaxUnknowns][kMaxUnknowns] = {}, rhs[kMaxUnknowns] = {};
     for (int k = 0; k < c.supportCount; ++k) {
         const double row[3] = {1.0, g.at[k][0], g.at[k][1]};
         for (int i = 0; i <= dims; ++i) {
@@ -236,8 +289,9 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
             rhs[i] += row[i] * c.supportLeast[k];
         }
     }
-    if (!solve(dims + 1, m, rhs, fit))
-        return worstCorner(c);
+    plan.fitted = solve(dims + 1, m, rhs, plan.fit);
+    if (!plan.fitted)
+        return plan;
 
     Frame f;
     f.n = d3(c.normal);
@@ -249,6 +303,47 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
     mat4TransformPoint(&r1, &c.body1->current->rotation, &c.point1);
     f.r[0] = d3(r0);
     f.r[1] = d3(r1);
+    store(f.r[0], plan.offset[0]);
+    store(f.r[1], plan.offset[1]);
+    const D3 units[3] = {f.n, f.t[0], f.t[1]};
+    for (int j = 0; j < 3; ++j)
+        std::copy_n(change(c, f, units[j], D3{}).v, kMaxUnknowns, plan.change[j]);
+    for (int a = 0; a < dims; ++a)
+        std::copy_n(change(c, f, D3{}, cross(g.axis[a], f.n)).v, kMaxUnknowns, plan.change[3 + a]);
+    std::copy_n(change(c, f, D3{}, f.n).v, kMaxUnknowns, plan.change[5]);
+    return plan;
+}
+
+PressurePoint pressurePoint(const Contact& c, float mu) {
+    SupportPlan plan = planSupport(c);
+    return pressurePoint(c, mu, &plan);
+}
+
+PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
+    const SupportPlan& plan = *planned;
+    PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, Vec3{}, false};
+    if (c.supportCount < 2)
+        return none;
+    if (plan.dims == 0 || !plan.fitted)
+        return worstCorner(c);
+    const int dims = plan.dims;
+    Region g;
+    g.dims = dims;
+    for (int a = 0; a < 2; ++a)
+        g.axis[a] = load(plan.axis[a]);
+    for (int k = 0; k < Contact::SupportCornersAtMost; ++k) {
+        g.at[k][0] = plan.at[k][0];
+        g.at[k][1] = plan.at[k][1];
+    }
+    const double* fit = plan.fit;
+
+    Frame f;
+    f.n = d3(c.normal);
+    f.region = &g;
+    f.t[0] = g.axis[0];
+    f.t[1] = g.axis[1];
+    f.r[0] = load(plan.offset[0]);
+    f.r[1] = load(plan.offset[1]);
     const Motion now = motionOf(f, d3(c.relativeVelocity), d3(c.relativeSpin));
     // The motion wanted: the least normal velocities over the region, and (sticking) no
     // tangential velocity. Rows: normal, tangents, slopes; only the slopes along the region.
@@ -264,7 +359,7 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
     Motion columns[kMaxUnknowns];
     columns[0] = change(c, f, direction, D3{});
     for (int a = 0; a < dims; ++a)
-        columns[1 + a] = change(c, f, D3{}, cross(g.axis[a], f.n));
+        columns[1 + a] = motionAt(plan.change[3 + a]);
     double k[kMaxUnknowns][kMaxUnknowns], want[kMaxUnknowns], x[kMaxUnknowns] = {};
     const int rows[3] = {0, slopes[0], slopes[1]};
     for (int i = 0; i <= dims; ++i) {
@@ -290,28 +385,32 @@ PressurePoint pressurePoint(const Contact& c, float mu) {
         // Sticking, an area also holds against turning about the normal, as far as friction
         // over it can: a single point of friction let resting bodies turn and walk. Along an
         // edge it did not help (an L-prism wedged on an edge in the demo crept at 7 mm/s).
-        const D3 units[3] = {f.n, f.t[0], f.t[1]};
         Motion all[kMaxUnknowns];
         int rowsOf[kMaxUnknowns], n = 0;
         for (int j = 0; j < 3; ++j) {
-            all[n] = change(c, f, units[j], D3{});
+            all[n] = motionAt(plan.change[j]);
             rowsOf[n++] = j;
         }
         for (int a = 0; a < dims; ++a) {
-            all[n] = change(c, f, D3{}, cross(g.axis[a], f.n));
+            all[n] = motionAt(plan.change[3 + a]);
             rowsOf[n++] = slopes[a];
         }
-        all[n] = change(c, f, D3{}, f.n);
+        all[n] = motionAt(plan.change[5]);
         rowsOf[n++] = 5;
         double held[kMaxUnknowns] = {};
         for (int turning = dims == 2 ? 0 : 1; turning < 2; ++turning) {
             const int unknowns = turning == 0 ? n : n - 1;
-            for (int i = 0; i < unknowns; ++i) {
-                for (int j = 0; j < unknowns; ++j)
-                    k[i][j] = all[j].v[rowsOf[i]];
-                want[i] = wanted[rowsOf[i]] - now.v[rowsOf[i]];
+            Elimination& system = planned->sticking[turning];
+            if (!system.made) {
+                for (int i = 0; i < unknowns; ++i) {
+                    for (int j = 0; j < unknowns; ++j)
+                        k[i][j] = all[j].v[rowsOf[i]];
+                }
+                system = eliminate(unknowns, k);
             }
-            found = solve(unknowns, k, want, held);
+            for (int i = 0; i < unknowns; ++i)
+                want[i] = wanted[rowsOf[i]] - now.v[rowsOf[i]];
+            found = solveEliminated(system, want, held);
             twist = turning == 0 ? held[n - 1] : 0.0;
             if (!found || turning == 1)
                 break;

@@ -18,6 +18,40 @@ struct PressurePoint {
     bool solved = false;
 };
 
+// What the centre of pressure is found from that impulses on the pair do not change: the region
+// in the contact plane, the plane of least normal velocities fitted over it, the contact point's
+// offsets from both centres of mass and the change of the motion per unit impulse and couple.
+// It holds while the bodies' positions and orientations do (one resolution of the contact list),
+// so a contact resolved round after round fits and factors it once.
+struct SupportPlan {
+    bool planned = false;
+    int dims = 0; // 2: an area, 1: a segment, 0: a point (no fit)
+    bool fitted = false;
+    double axis[2][3] = {};                           // unit tangents of the region
+    double at[Contact::SupportCornersAtMost][2] = {}; // corners along the axes, m
+    double fit[3] = {};                               // least normal velocity: a + b p + c q
+    double offset[2][3] = {};                         // contact point from each body, world, m
+    // Motion change per unit impulse along the normal and both axes, per unit couple about
+    // axis x normal for each axis, and per unit couple about the normal.
+    double change[6][6] = {};
+    // An elimination with row pivots of a system of at most 6 unknowns, kept to solve it for
+    // any right-hand side by the very operations solving it afresh would do.
+    struct Elimination {
+        bool made = false, regular = false;
+        int n = 0;
+        int pivot[6] = {};
+        // Upper triangle and diagonal: the eliminated matrix; below: the factor of the pivot
+        // row taken from row r when column c was eliminated, [r][c], rows numbered as they stood
+        // then (a right-hand side is swapped as it goes, as the matrix was).
+        double lu[6][6] = {};
+    };
+    // The sticking systems, with the turning about the normal held (0) or left free (1): they
+    // depend on the plan alone, and a pair resting on an area is solved with them round after
+    // round.
+    Elimination sticking[2];
+};
+SupportPlan planSupport(const Contact& c);
+
 // Where on the contact's support region the pair's one normal impulse is to act. The point found is
 // the centre of pressure: the one where a single impulse leaves every corner of the region at its
 // least normal velocity, so that a face held up is held flat instead of being rocked about one edge
@@ -25,3 +59,5 @@ struct PressurePoint {
 // part of it, or the point lies outside), the nearest point of the region, or the corner that
 // approaches most. The contact point itself for a contact without a region.
 PressurePoint pressurePoint(const Contact& c, float mu);
+// The same from a plan of the contact made on the present positions.
+PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* plan);

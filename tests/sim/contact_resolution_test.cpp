@@ -166,6 +166,36 @@ TEST_F(CubeOnFloor, ResolvingRunsUntilNothingApproaches) {
     EXPECT_EQ(model.stats.resolveBoundHits, 0);
 }
 
+// A cube landing on a cube resting on the floor: the impulse between the cubes pushes the lower
+// one into the floor, whose contact came first in the list and did not approach before. The
+// resolution must judge that contact again on the velocities the impulse left, whichever side
+// of each contact the shared cube is on.
+TEST_F(CubeOnFloor, AnImpulseOnASharedBodyReachesItsOtherContacts) {
+    std::unique_ptr<RigidBody> top = cubeBody(&model, Vec3{0, 0, 1.5f}, 1.0f);
+    top->sceneIndex = 2;
+    for (float e : {0.0f, 0.5f}) {
+        setPair(0.5f, e);
+        model.restitution(2, 1) = e;
+        model.friction(2, 1) = 0.5f;
+        Contact between;
+        between.body0 = top.get();
+        between.body1 = cube.get();
+        between.normal = Vec3{0, 0, 1};
+        between.point0 = kBelowCentre;
+        between.point1 = Vec3{0, 0, 0.5f};
+        model.contacts = {contactAt(kBelowCentre), between};
+        setMotion(cube.get(), Vec3{});
+        setMotion(top.get(), Vec3{0, 0, -1});
+        model.resolveContacts();
+        for (Contact& c : model.contacts) {
+            model.evaluateContact(&c);
+            EXPECT_FALSE(model.approaching(c)) << e << " " << c.normalVelocity;
+        }
+        EXPECT_GE(cube->current->velocity.z, -1e-5f) << e;
+        EXPECT_EQ(model.stats.resolveBoundHits, 0) << e;
+    }
+}
+
 // Impulses leave resting contacts at tiny negative normal speeds (rounding); taking those for
 // approaches made a resting stack repeat its passes hundreds of times per sub-step.
 TEST_F(CubeOnFloor, RoundingNoiseIsNoApproach) {
