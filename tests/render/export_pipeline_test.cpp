@@ -15,6 +15,7 @@
 #include "sim/rigid_body.h"
 #include "sim/simulation.h"
 #include "tests/render/export_scene.h"
+#include "tests/render/small_export.h"
 
 namespace {
 
@@ -57,15 +58,7 @@ class ExportPipeline : public testing::Test {
     }
 
     FrameExportSettings small(float tstart, float tend, float dTime) const {
-        FrameExportSettings s;
-        s.width = 16;
-        s.height = 12;
-        s.tstart = tstart;
-        s.tend = tend;
-        s.dTime = dTime;
-        s.prefix = "shot";
-        s.where = folder.str();
-        return s;
+        return smallExport(16, 12, tstart, tend, dTime, folder.str());
     }
 
     std::unique_ptr<GlContext> context;

@@ -12,6 +12,7 @@
 #include "sim/rigid_body.h"
 #include "sim/simulation.h"
 #include "tests/render/export_scene.h"
+#include "tests/render/small_export.h"
 
 namespace {
 
@@ -60,15 +61,7 @@ class FrameExport : public testing::Test {
     }
 
     FrameExportSettings small(float tstart, float tend, float dTime) const {
-        FrameExportSettings s;
-        s.width = 64;
-        s.height = 48;
-        s.tstart = tstart;
-        s.tend = tend;
-        s.dTime = dTime;
-        s.prefix = "shot";
-        s.where = folder.str();
-        return s;
+        return smallExport(64, 48, tstart, tend, dTime, folder.str());
     }
 
     int filesInFolder() const {
