@@ -434,9 +434,16 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
         return worstCorner(c);
     double p = u[0] / push, q = u[1] / push;
     if (!clampToRegion(c, g, &p, &q)) {
-        // The pair would have to pull somewhere: it rocks onto the region's edge.
-        return {toVec3(p * g.axis[0] + q * g.axis[1]),
-                static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), Vec3{}, Vec3{}, false};
+        // The pair would have to pull somewhere: it rocks onto the region's edge. Unless that
+        // point of the edge already goes as fast as it must: pushing there would change
+        // nothing (or pull), while a corner beyond it, turning onto the other body, kept
+        // approaching round after round.
+        const D3 edge = p * g.axis[0] + q * g.axis[1];
+        const double least = fit[0] + fit[1] * p + fit[2] * q;
+        const double there = now.v[0] + dot(d3(c.relativeSpin), cross(edge, f.n));
+        if (!(there < least))
+            return worstCorner(c);
+        return {toVec3(edge), static_cast<float>(least), Vec3{}, Vec3{}, false};
     }
     const D3 at = p * g.axis[0] + q * g.axis[1];
     const D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n) + twist * f.n;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -266,6 +267,65 @@ TEST(ContactResolution, UnresolvableContactEndsAtTheRoundBound) {
         EXPECT_TRUE(std::isfinite(pair.cube->current->linearMomentum.z));
         EXPECT_TRUE(std::isfinite(pair.floor->current->angularMomentum.x));
     }
+}
+
+// A tumbling tetrahedron landing on a face of the floor, as found in a run of the demo scene
+// (world frame tilted, body0 the floor, the tetrahedron's inverse inertia in the world): the
+// pair parts under its contact point and across most of its region, while one corner turns
+// onto the floor. No push can hold the region flat, so the pair rocks onto the region's edge;
+// the point of the edge nearest the push asked for was already at rest, and pushing it again
+// round after round left that corner approaching until the rounds ran out.
+TEST(ContactResolution, ARegionTurningOntoTheFloorStopsItsApproachingCorner) {
+    ContactModel model;
+    model.defaultFriction = 0.4f;
+    model.defaultRestitution = 0.4f;
+    std::unique_ptr<RigidBody> floor = floorBody(&model);
+    std::unique_ptr<RigidBody> body = cubeBody(&model, Vec3{}, 1.0f);
+    floor->sceneIndex = 0;
+    body->sceneIndex = 1;
+    BodyState& s = *body->current;
+    s.velocity = s.linearMomentum = Vec3{-0.454261243f, -0.277208388f, -0.289774418f};
+    s.angularVelocity = Vec3{-1.08273995f, -1.86110473f, 2.31076002f};
+    s.angularMomentum = Vec3{-0.0676582456f, -0.114595063f, 0.145889133f};
+    const float inverse[9] = {15.9979067f,      0.00238448381f, -0.000524401665f,
+                              0.00238457322f,   12.4783859f,    -2.954175f,
+                              -0.000523626804f, -2.954175f,     13.5184212f};
+    const int at[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+    for (int i = 0; i < 9; ++i)
+        s.inverseInertiaWorld.m[at[i]] = inverse[i];
+
+    Contact c;
+    c.body0 = floor.get();
+    c.body1 = body.get();
+    c.normal = Vec3{0, -0.766044497f, -0.642787576f};
+    c.point0 = Vec3{-2.65991521f, -0.605056226f, 1.49894071f};
+    c.point1 = Vec3{0.579044163f, -0.180058122f, -0.0099440217f};
+    model.evaluateContact(&c);
+    const Vec3 corners[5] = {{-0.0663297623f, 0.135584891f, -0.161583796f},
+                             {0.225089982f, -0.0215552654f, 0.0256885681f},
+                             {-0.140084624f, -0.107023902f, 0.127546132f},
+                             {-0.617651165f, -0.218797714f, 0.260753006f},
+                             {-0.140084624f, 0.0881761685f, -0.105084285f}};
+    const float gaps[5] = {};
+    model.setSupport(&c, 5, corners, gaps);
+    // The least normal velocities the gaps asked for, m/s, and the demo's sub-step, whose
+    // slack the approaches were judged with.
+    const float least[5] = {-0.0158768743f, -0.0192470457f, -0.01505474f, -0.00957213715f,
+                            -0.0150334407f};
+    std::copy(least, least + 5, c.supportLeast);
+    c.leastNormalVelocity = -0.0110992966f;
+    model.subStepLength = 0.005f;
+    ASSERT_GT(c.normalVelocity, 1.0f);
+    ASSERT_TRUE(model.approaching(c)); // only the fourth corner
+
+    model.contacts = {c};
+    model.resolveContacts();
+    EXPECT_EQ(model.stats.resolveBoundHits, 0);
+    Contact& after = model.contacts[0];
+    model.evaluateContact(&after);
+    EXPECT_FALSE(model.approaching(after));
+    // Stopped by a push: nothing pulled the parting side of the region back.
+    EXPECT_GE(after.normalVelocity, c.normalVelocity);
 }
 
 } // namespace
