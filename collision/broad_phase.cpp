@@ -1,5 +1,8 @@
 #include "collision/broad_phase.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace kit {
 
 bool boxesOverlap(const KitObject& a, const KitObject& b) {
@@ -29,6 +32,7 @@ void BroadPhase::remove(KitObject* object) {
         return;
     manager_.unregisterObject(object->fclObject());
     registered_[object->id()] = 0;
+    treeChanged_ = true;
 }
 
 void BroadPhase::moved(KitObject* object) {
@@ -49,8 +53,10 @@ void BroadPhase::refresh() {
         arrived.push_back(object->fclObject());
     }
     arriving_.clear();
-    if (!arrived.empty())
+    if (!arrived.empty()) {
         manager_.registerObjects(arrived); // built top-down when the tree is empty
+        treeChanged_ = true;
+    }
     std::vector<fcl::CollisionObjectd*> update;
     update.reserve(moved_.size());
     for (fcl::CollisionObjectd* o : moved_) {
@@ -60,24 +66,39 @@ void BroadPhase::refresh() {
             update.push_back(o);
     }
     moved_.clear();
-    if (!update.empty())
+    if (!update.empty()) {
         manager_.update(update);
+        treeChanged_ = true;
+    }
 }
 
 namespace {
 
+using TreePair = std::pair<std::uint64_t, std::pair<const KitObject*, const KitObject*>>;
+
 bool collectPair(fcl::CollisionObjectd* o1, fcl::CollisionObjectd* o2, void* data) {
     auto* a = static_cast<const KitObject*>(o1->getUserData());
     auto* b = static_cast<const KitObject*>(o2->getUserData());
-    if (!(a->fixed() && b->fixed()) && boxesOverlap(*a, *b))
-        static_cast<std::vector<std::uint64_t>*>(data)->push_back(pairKey(a->id(), b->id()));
+    if (!(a->fixed() && b->fixed()))
+        static_cast<std::vector<TreePair>*>(data)->push_back({pairKey(a->id(), b->id()), {a, b}});
     return false; // never stop early
 }
 
 } // namespace
 
 void BroadPhase::overlappingPairs(std::vector<std::uint64_t>* keys) {
-    manager_.collide(keys, collectPair);
+    if (treeChanged_) {
+        treePairs_.clear();
+        manager_.collide(&treePairs_, collectPair);
+        // The tree hands pairs over in its own order, which must not decide anything.
+        std::sort(treePairs_.begin(), treePairs_.end(),
+                  [](const TreePair& x, const TreePair& y) { return x.first < y.first; });
+        treeChanged_ = false;
+    }
+    for (const TreePair& pair : treePairs_) {
+        if (boxesOverlap(*pair.second.first, *pair.second.second))
+            keys->push_back(pair.first);
+    }
 }
 
 } // namespace kit

@@ -40,7 +40,8 @@ class BroadPhase {
     // Brings the tree up to date with every object inserted and every box moved since the
     // last refresh.
     void refresh();
-    // Appends the keys of the pairs whose boxes overlap, fixed-fixed pairs left out; unsorted.
+    // Appends the keys of the pairs whose boxes overlap, fixed-fixed pairs left out, in
+    // ascending order.
     void overlappingPairs(std::vector<std::uint64_t>* keys);
 
   private:
@@ -52,6 +53,11 @@ class BroadPhase {
     std::vector<char> waiting_;    // by object id: in arriving_
     std::vector<fcl::CollisionObjectd*> moved_;
     std::vector<KitObject*> arriving_;
+    // The pairs whose tree boxes overlap, sorted, as of the tree's last change. Tree boxes move
+    // only when an object's box leaves its margin, so in a pile most queries walk this list
+    // instead of the tree.
+    std::vector<std::pair<std::uint64_t, std::pair<const KitObject*, const KitObject*>>> treePairs_;
+    bool treeChanged_ = true;
 };
 
 // Whether two objects' own boxes overlap; the tree's leaves may be looser than the boxes.

@@ -194,11 +194,32 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
 
     // The answers in candidate order, as far as the first overlap unless every pair is asked
     // for.
-    nextRecords_.clear();
-    nextCosts_.clear();
     bool overlapping = false;
     std::size_t job = 0;
     double measuredCost = 0.0;
+    if (samePairs(candidates_)) {
+        // The same pairs as last time: records are hundreds of bytes, so the measured ones are
+        // written over their old ones instead of every record being copied. The records after
+        // an overlap stay the older ones, as below.
+        for (std::size_t c = 0; c < n && (everyPair_ || !overlapping); ++c) {
+            PairRecord& record = records_[c];
+            if (reuse_[c]) {
+                ++stats_.reusedResults;
+            } else {
+                const kit::PairJob& measured = jobs_[job++];
+                record = {record.key, measured.first->version(), measured.second->version(),
+                          measured.result};
+                costs_[c] = measured.cost;
+                measuredCost += measured.cost;
+                ++stats_.narrowPhaseRuns;
+            }
+            overlapping = overlapping || record.result.status == PairStatus::Overlapping;
+        }
+        return finishQuery(job, measuredCost, overlapping, started, pairCount, pairIds, distances,
+                           nearestPoints, normals, pieceIds);
+    }
+    nextRecords_.clear();
+    nextCosts_.clear();
     for (std::size_t c = 0; c < n && (everyPair_ || !overlapping); ++c) {
         const std::uint64_t key = candidates_[c];
         if (reuse_[c]) {
@@ -227,10 +248,29 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
             }
         }
     }
-    if (job > 0)
-        meanCost_ = measuredCost / static_cast<double>(job);
     costs_.swap(nextCosts_);
     records_.swap(nextRecords_);
+    return finishQuery(job, measuredCost, overlapping, started, pairCount, pairIds, distances,
+                       nearestPoints, normals, pieceIds);
+}
+
+bool CollisionScene::samePairs(const std::vector<std::uint64_t>& keys) const {
+    if (keys.size() != records_.size())
+        return false;
+    for (std::size_t c = 0; c < keys.size(); ++c) {
+        if (keys[c] != records_[c].key)
+            return false;
+    }
+    return true;
+}
+
+bool CollisionScene::finishQuery(std::size_t measured, double measuredCost, bool overlapping,
+                                 std::chrono::steady_clock::time_point started, int* pairCount,
+                                 const int** pairIds, const double** distances,
+                                 const double** nearestPoints, const double** normals,
+                                 const int** pieceIds) {
+    if (measured > 0)
+        meanCost_ = measuredCost / static_cast<double>(measured);
     stats_.sharedQueries += workers_->lastThreads() > 1;
     publish(overlapping && !everyPair_, pairCount, pairIds, distances, nearestPoints, normals,
             pieceIds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -145,6 +146,13 @@ class CollisionScene {
   private:
     bool addChecked(std::span<const MeshPiece> pieces, int* id, bool fixed, double boxEnlargement);
     void collectCandidates();
+    // Whether `keys` are the keys of records_, in the same order.
+    bool samePairs(const std::vector<std::uint64_t>& keys) const;
+    // Counts and publishes the answers once records_ hold them; returns `overlapping`.
+    bool finishQuery(std::size_t measured, double measuredCost, bool overlapping,
+                     std::chrono::steady_clock::time_point started, int* pairCount,
+                     const int** pairIds, const double** distances, const double** nearestPoints,
+                     const double** normals, const int** pieceIds);
     // `cutShort`: the query stopped at an overlap, and the near pairs are not all known.
     void publish(bool cutShort, int* pairCount, const int** pairIds, const double** distances,
                  const double** nearestPoints, const double** normals, const int** pieceIds);

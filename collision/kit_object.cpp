@@ -5,6 +5,12 @@
 #include <cstring>
 
 namespace kit {
+namespace {
+
+// Moves ahead that an object's tree box leans by.
+constexpr double kTreeLead = 8.0;
+
+} // namespace
 
 KitObject::KitObject(int id, std::span<const MeshPiece> pieces, std::shared_ptr<MeshModel> model,
                      bool fixed, double boxEnlargement)
@@ -57,12 +63,26 @@ void KitObject::updateWorldBox() {
     const fcl::Transform3d& tf = object_.getTransform();
     fcl::Vector3d centre = tf * boxCentre_;
     fcl::Vector3d half = tf.linear().cwiseAbs() * boxHalf_ + fcl::Vector3d::Constant(enlargement_);
+    const fcl::Vector3d step = centre - worldBox_.center(); // world, m, since the last placement
     worldBox_ = fcl::AABBd(centre - half, centre + half);
     treeBoxMoved_ = !object_.getAABB().contain(worldBox_);
-    if (treeBoxMoved_) {
-        fcl::Vector3d margin = fcl::Vector3d::Constant(treeMargin_);
-        object_.setWorldBox(fcl::AABBd(worldBox_.min_ - margin, worldBox_.max_ + margin));
+    if (!treeBoxMoved_)
+        return;
+    fcl::Vector3d lo = worldBox_.min_ - fcl::Vector3d::Constant(treeMargin_);
+    fcl::Vector3d hi = worldBox_.max_ + fcl::Vector3d::Constant(treeMargin_);
+    if (version_ > 1) {
+        // The tree box leans the way the object last moved, by eight such moves (at most half
+        // the object's size): a falling or sliding object then stays inside it for several
+        // steps, and every move of a tree box costs the broad phase a rebalance on the query
+        // thread. The first placement comes from the origin where objects are registered, so
+        // it says nothing about motion.
+        const double reach = boxHalf_.maxCoeff();
+        for (int k = 0; k < 3; ++k) {
+            const double ahead = std::clamp(kTreeLead * step[k], -reach, reach);
+            (ahead > 0.0 ? hi[k] : lo[k]) += ahead;
+        }
     }
+    object_.setWorldBox(fcl::AABBd(lo, hi));
 }
 
 int KitObject::pieceOfTriangle(int triangle) const {

@@ -1,5 +1,6 @@
 // Reusing a pair's last result, the broad phase and the number of threads must not change what
 // the query says.
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -104,6 +105,45 @@ TEST_P(CollisionSceneResults, SameWithAndWithoutReuseBroadPhaseAndThreads) {
 
 // One square a face: the triangles are scanned pair by pair; two: through the trees.
 INSTANTIATE_TEST_SUITE_P(Meshes, CollisionSceneResults, testing::Values(1, 2));
+
+// Cubes that slide across the tops of the others change neighbours from query to query, leave
+// the boxes the broad phase's tree holds for them and now and then run into each other: the
+// tree's pairs must follow them, and the pairs that come and go must not leave old answers
+// behind.
+TEST_P(CollisionSceneResults, SameWhileCubesSlideOverTheOthers) {
+    const int cells = GetParam();
+    Pile reference(false, false, 1, cells), reusing(true, true, 1, cells),
+        threaded(true, true, 8, cells);
+    for (int i = 0; i < kRows * kColumns; ++i) {
+        Placement p = placement((i % kColumns) * 1.0008, (i / kColumns) * 1.0008, 0.5005);
+        for (Pile* pile : {&reference, &reusing, &threaded})
+            pile->scene.Set_Transformation(i + 1, p.rotation, p.translation);
+    }
+    int overlaps = 0, near = 0, queries = 150;
+    for (int q = 0; q < queries; ++q) {
+        // One cube of each row slides along it on top of the others, back and forth at a
+        // speed of its own (m per query), just within reach of the cubes below; now and then
+        // one sinks into them.
+        for (int row = 0; row < kRows; ++row) {
+            const int i = row * kColumns + row % kColumns;
+            const double speed = 0.02 + 0.01 * row;
+            const double x = 2.5 + 2.6 * std::sin(speed * q + row);
+            const double z = (q + 7 * row) % 40 == 39 ? 1.4995 : 1.5008;
+            Placement p = placement(x, row * 1.0008, z);
+            for (Pile* pile : {&reference, &reusing, &threaded})
+                pile->scene.Set_Transformation(i + 1, p.rotation, p.translation);
+        }
+        KitQuery expected = runQuery(reference.scene, kTolerance);
+        SCOPED_TRACE(q);
+        expectSame(runQuery(reusing.scene, kTolerance), expected);
+        expectSame(runQuery(threaded.scene, kTolerance), expected);
+        overlaps += expected.overlapping;
+        near += !expected.pairs.empty();
+    }
+    EXPECT_GT(overlaps, 0);
+    EXPECT_GT(near, queries / 2);
+    EXPECT_LT(overlaps, queries / 2);
+}
 
 TEST(CollisionSceneThreads, ClampedToWhatTheMachineCanUse) {
     CollisionScene scene;
