@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 int argcCopy = 1;
@@ -56,5 +60,11 @@ int main(int argc, char** argv) {
         std::error_code error;
         std::filesystem::remove_all(config, error);
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // Look for leaks now, while every thread the display and the driver started is still
+    // waiting in its own loop. At exit the libraries' static destructors end some of them, and
+    // LeakSanitizer's tracer, stopping threads as they went, now and again crashed.
+    __lsan_do_leak_check();
+#endif
     return status;
 }
