@@ -137,20 +137,6 @@ int mat4Inverse(Mat4* out, const Mat4* m) {
     return 0;
 }
 
-void mat4TransformPoint(Vec3* dst, const Mat4* m, const Vec3* p) {
-    const float* a = m->m;
-    Vec3 r{a[0] * p->x + a[4] * p->y + a[8] * p->z + a[12],
-           a[1] * p->x + a[5] * p->y + a[9] * p->z + a[13],
-           a[2] * p->x + a[6] * p->y + a[10] * p->z + a[14]};
-    const float w = a[3] * p->x + a[7] * p->y + a[11] * p->z + a[15];
-    if (w != 1.0f) {
-        r.x /= w;
-        r.y /= w;
-        r.z /= w;
-    }
-    *dst = r;
-}
-
 void mat4Multiply(Mat4* out, const Mat4* a, const Mat4* b) {
     Mat4 c;
     for (int r = 0; r < 4; ++r) {

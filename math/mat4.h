@@ -27,7 +27,20 @@ constexpr double kSingularRatio = 1e-7;
 // the identity.
 int mat4Inverse(Mat4* out, const Mat4* m);
 // dst = M * (p, 1), divided by w when w is not exactly 1.
-void mat4TransformPoint(Vec3* dst, const Mat4* m, const Vec3* p);
+inline void mat4TransformPoint(Vec3* dst, const Mat4* m, const Vec3* p) {
+    const float* a = m->m;
+    Vec3 r{a[0] * p->x + a[4] * p->y + a[8] * p->z + a[12],
+           a[1] * p->x + a[5] * p->y + a[9] * p->z + a[13],
+           a[2] * p->x + a[6] * p->y + a[10] * p->z + a[14]};
+    const float w = a[3] * p->x + a[7] * p->y + a[11] * p->z + a[15];
+    if (w != 1.0f) {
+        r.x /= w;
+        r.y /= w;
+        r.z /= w;
+    }
+    *dst = r;
+}
+
 // out = a * b (out may alias neither input).
 void mat4Multiply(Mat4* out, const Mat4* a, const Mat4* b);
 void mat4Transpose(Mat4* out, const Mat4* m);

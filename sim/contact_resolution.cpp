@@ -12,35 +12,33 @@
 
 namespace {
 
-// The vector arithmetic of the loops that run per contact and round, inline: the very
-// operations of the math helpers (which are out of line), in their order, so results match
-// them bit for bit.
+// Value forms of the math helpers, for the loops that run per contact and round.
 inline Vec3 plus(const Vec3& a, const Vec3& b) {
-    return Vec3{a.x + b.x, a.y + b.y, a.z + b.z};
+    Vec3 r;
+    vec3Add(&r, &a, &b);
+    return r;
 }
 inline Vec3 minus(const Vec3& a, const Vec3& b) {
-    return Vec3{a.x - b.x, a.y - b.y, a.z - b.z};
+    Vec3 r;
+    vec3Sub(&r, &a, &b);
+    return r;
 }
 inline Vec3 times(float s, const Vec3& v) {
-    return Vec3{s * v.x, s * v.y, s * v.z};
+    Vec3 r;
+    vec3Scale(&r, &v, s);
+    return r;
 }
 inline Vec3 crossed(const Vec3& a, const Vec3& b) {
-    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    Vec3 r;
+    vec3Cross(&r, &a, &b);
+    return r;
 }
 inline float dotted(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
+    return vec3Dot(&a, &b);
 }
 inline Vec3 transformed(const Mat4& m, const Vec3& p) {
-    const float* a = m.m;
-    Vec3 r{a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12],
-           a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
-           a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]};
-    const float w = a[3] * p.x + a[7] * p.y + a[11] * p.z + a[15];
-    if (w != 1.0f) {
-        r.x /= w;
-        r.y /= w;
-        r.z /= w;
-    }
+    Vec3 r;
+    mat4TransformPoint(&r, &m, &p);
     return r;
 }
 
