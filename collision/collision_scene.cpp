@@ -185,10 +185,9 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         }
     }
     const auto measuring = std::chrono::steady_clock::now();
-    workers_->place(toPlace_);
     for (KitObject* object : toPlace_)
         marked_[object->id()] = 0;
-    workers_->measure(jobs_, tolerance, everyPair_);
+    workers_->measure(jobs_, toPlace_, objectCount(), tolerance, everyPair_);
     stats_.narrowPhaseSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
 
