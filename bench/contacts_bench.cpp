@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bench/cube_pile.h"
+#include "bench/host_steal.h"
 #include "collision/collision_scene.h"
 #include "sim/swift_contact_model.h"
 
@@ -90,14 +91,17 @@ std::map<int, std::pair<double, double>>& oneThread() {
 // The same piles with the kit's pairs measured on 1, 2, 4 and 8 threads: wall and kit query
 // seconds per simulated second (the kit's share is what the threads divide), the query's share
 // of the whole, the speed-up of each over one thread, and how many of the queries the kit found
-// worth sharing. pile1000 runs its first 0.8 s, in which the lower layers land, so that eight
-// runs of it stay short.
+// worth sharing; and how many processors' worth of time the host took from this machine
+// meanwhile (host_steal_cpus: on a shared host anything above a few tenths makes the speed-ups
+// of that run meaningless). pile1000 runs its first 0.8 s, in which the lower layers land, so
+// that eight runs of it stay short.
 void BM_CubePileThreads(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
     const int frames = count > 100 ? 24 : kFrames;
     const float frame = kSeconds / kFrames;
     double wall = 0.0, query = 0.0, narrow = 0.0, queries = 0.0, measured = 0.0, shared = 0.0;
+    double stolen = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<SwiftContactModel>();
@@ -106,10 +110,12 @@ void BM_CubePileThreads(benchmark::State& state) {
         std::unique_ptr<Simulation> sim =
             cubePile(count, count > 100 ? 40.0f : 20.0f, std::move(model));
         state.ResumeTiming();
+        const double stolenBefore = hostStolenSeconds();
         auto started = std::chrono::steady_clock::now();
         for (int f = 0; f < frames; ++f)
             sim->advance(frame);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        stolen += hostStolenSeconds() - stolenBefore;
         query += kit.stats().querySeconds;
         narrow += kit.stats().narrowPhaseSeconds;
         queries += static_cast<double>(kit.stats().queries);
@@ -128,6 +134,7 @@ void BM_CubePileThreads(benchmark::State& state) {
     state.counters["query_share"] = query / wall;
     state.counters["narrow_s_per_sim_s"] = narrow / simulated;
     state.counters["shared_queries"] = shared / queries;
+    state.counters["host_steal_cpus"] = wall > 0.0 ? stolen / wall : 0.0;
     if (threads == 1)
         oneThread()[count] = {wall / simulated, query / simulated};
     if (auto one = oneThread().find(count); one != oneThread().end() && wall > 0.0 && query > 0.0) {

@@ -10,10 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 int argcCopy = 1;
@@ -29,9 +25,8 @@ class QtEnvironment : public testing::Environment {
         if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
             FAIL() << "window tests need a display: run them under xvfb-run";
         }
-        // LeakSanitizer stops every thread at exit to scan them; the software rasteriser's
-        // worker threads, still alive then, now and again crash its tracer. Rendering on the
-        // calling thread avoids that and costs these small windows nothing.
+        // Rendering on the calling thread costs these small windows nothing and leaves the
+        // leak check at exit fewer threads to stop and scan.
         setenv("LP_NUM_THREADS", "0", 0);
         // Settings the windows remember go to a folder of this run, never the user's own.
         static std::string config = (std::filesystem::temp_directory_path() /
@@ -60,11 +55,5 @@ int main(int argc, char** argv) {
         std::error_code error;
         std::filesystem::remove_all(config, error);
     }
-#if defined(__SANITIZE_ADDRESS__)
-    // Look for leaks now, while every thread the display and the driver started is still
-    // waiting in its own loop. At exit the libraries' static destructors end some of them, and
-    // LeakSanitizer's tracer, stopping threads as they went, now and again crashed.
-    __lsan_do_leak_check();
-#endif
     return status;
 }
