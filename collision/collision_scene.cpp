@@ -130,9 +130,11 @@ void CollisionScene::collectCandidates() {
             }
         }
     }
-    // FCL hands pairs over in tree order; the order of the pairs decides which of a pair's
-    // two table entries applies, so it must not depend on the tree's shape.
-    std::sort(candidates_.begin(), candidates_.end());
+    // The order of the pairs decides which of a pair's two table entries applies, so it must
+    // not depend on the tree's shape. Both ways above give the keys in order already, the
+    // broad phase having sorted its tree's pairs when it found them.
+    if (!std::is_sorted(candidates_.begin(), candidates_.end()))
+        std::sort(candidates_.begin(), candidates_.end());
 }
 
 bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCount,
