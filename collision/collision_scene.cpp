@@ -130,9 +130,11 @@ void CollisionScene::collectCandidates() {
             }
         }
     }
-    // FCL hands pairs over in tree order; the order of the pairs decides which of a pair's
-    // two table entries applies, so it must not depend on the tree's shape.
-    std::sort(candidates_.begin(), candidates_.end());
+    // The order of the pairs decides which of a pair's two table entries applies, so it must
+    // not depend on the tree's shape. Both ways above give the keys in order already, the
+    // broad phase having sorted its tree's pairs when it found them.
+    if (!std::is_sorted(candidates_.begin(), candidates_.end()))
+        std::sort(candidates_.begin(), candidates_.end());
 }
 
 bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCount,
@@ -185,10 +187,9 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         }
     }
     const auto measuring = std::chrono::steady_clock::now();
-    workers_->place(toPlace_);
     for (KitObject* object : toPlace_)
         marked_[object->id()] = 0;
-    workers_->measure(jobs_, tolerance, everyPair_);
+    workers_->measure(jobs_, toPlace_, objectCount(), tolerance, everyPair_);
     stats_.narrowPhaseSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
 

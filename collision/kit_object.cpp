@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
+
+#include "collision/spin_pause.h"
 
 namespace kit {
 namespace {
@@ -93,7 +96,18 @@ int KitObject::pieceOfTriangle(int triangle) const {
 void KitObject::place() {
     if (placedVersion_.load(std::memory_order_acquire) == version_)
         return;
-    std::lock_guard<std::mutex> lock(placing_);
+    for (int spins = 0; placing_.exchange(true, std::memory_order_acquire); ++spins) {
+        while (placing_.load(std::memory_order_relaxed)) {
+            if (spins++ < 4096)
+                spinPause();
+            else
+                std::this_thread::yield(); // a big mesh, or the placing thread was put aside
+        }
+    }
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag.store(false, std::memory_order_release); }
+    } release{placing_};
     if (placedVersion_.load(std::memory_order_relaxed) == version_)
         return; // another thread placed it meanwhile
     const fcl::Transform3d& tf = object_.getTransform();

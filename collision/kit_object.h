@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <vector>
 
@@ -64,8 +63,9 @@ class KitObject {
     const fcl::Transform3d& transform() const { return object_.getTransform(); }
 
     // Works out the world vertices, triangle boxes and normals of the current placement, unless
-    // they are already. The query does so for its objects before it searches, several objects
-    // at once on several threads; the accessors above do it on first use otherwise.
+    // they are already. The query does so for its objects before it searches, or the thread
+    // that searches the object's pairs does; the accessors above do it on first use otherwise.
+    // Any thread may call it.
     void place();
     bool placed() const { return placedVersion_.load(std::memory_order_acquire) == version_; }
 
@@ -91,7 +91,9 @@ class KitObject {
     std::vector<fcl::AABBd> triangleBoxes_;
     std::vector<fcl::Vector3d> triangleNormals_;
     std::atomic<std::uint64_t> placedVersion_{~std::uint64_t{0}}; // version the three are of
-    std::mutex placing_;
+    // Held while a thread places the object. Placing a small mesh takes about a microsecond,
+    // less than putting a waiting thread to sleep and waking it again, so others spin.
+    std::atomic<bool> placing_{false};
 };
 
 } // namespace kit

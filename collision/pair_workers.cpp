@@ -31,7 +31,8 @@ double nextCost(double expected, double took) {
 } // namespace
 
 PairWorkers::PairWorkers(int threads)
-    : pool_(threads), buffers_(static_cast<std::size_t>(pool_.threads())), shareFrom_(kShareFrom) {}
+    : pool_(threads), buffers_(static_cast<std::size_t>(pool_.threads())),
+      parts_(static_cast<std::size_t>(pool_.threads())), shareFrom_(kShareFrom) {}
 
 void PairWorkers::place(std::span<KitObject* const> objects) {
     long long triangles = 0;
@@ -83,7 +84,8 @@ std::size_t PairWorkers::measureHere(std::span<PairJob> jobs, double tolerance, 
     return first;
 }
 
-std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance, bool everyJob) {
+std::size_t PairWorkers::measure(std::span<PairJob> jobs, std::span<KitObject* const> toPlace,
+                                 int objects, double tolerance, bool everyJob) {
     double total = 0.0, largest = 0.0;
     for (const PairJob& job : jobs) {
         total += job.cost;
@@ -97,11 +99,28 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance, bool
     share = std::min({share, static_cast<double>(threads()), static_cast<double>(jobs.size())});
     const int threadsUsed = share >= 2.0 ? static_cast<int>(share) : 1;
     lastThreads_ = threadsUsed;
-    if (threadsUsed == 1)
+    if (threadsUsed == 1) {
+        place(toPlace);
         return measureHere(jobs, tolerance, everyJob);
+    }
+    return measureShared(jobs, toPlace, std::max(objects, 1), threadsUsed, total, tolerance,
+                         everyJob);
+}
 
+std::size_t PairWorkers::measureShared(std::span<PairJob> jobs, std::span<KitObject* const> toPlace,
+                                       int objects, int threadsUsed, double total, double tolerance,
+                                       bool everyJob) {
+    // Each thread owns the objects of a range of ids, places those of them that moved and
+    // measures the pairs they are first of. The same objects move from query to query, so
+    // what their searches read is mostly still in that thread's cache; a thread that fetches
+    // another's results instead spends as long on the memory as on the search.
+    const std::size_t parts = static_cast<std::size_t>(threadsUsed);
+    auto partOf = [&](const KitObject* object) {
+        const long long id = object->id();
+        return std::min(static_cast<std::size_t>(id * threadsUsed / objects), parts - 1);
+    };
     // The heavy jobs go first, one at a time, so that none of them starts last and holds up
-    // the end; the rest follow in order, a few at a time.
+    // the end; the rest part by part, in order.
     const double heavy = total / (4.0 * threadsUsed);
     order_.clear();
     for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -109,15 +128,40 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance, bool
             order_.push_back(i);
     }
     const std::size_t heavyCount = order_.size();
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        if (!(jobs[i].cost > heavy))
-            order_.push_back(i);
+    for (std::size_t p = 0; p < parts; ++p) {
+        parts_[p].placeBegin = parts_[p].placeEnd = 0;
     }
-    const std::size_t grain = std::clamp<std::size_t>(
-        (jobs.size() - heavyCount) / (8 * static_cast<std::size_t>(threadsUsed)), 1, 8);
+    std::size_t part = 0;
+    parts_[0].next.store(heavyCount, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].cost > heavy)
+            continue;
+        // The jobs come in the order of their first objects' ids.
+        for (const std::size_t p = partOf(jobs[i].first); part < p;) {
+            parts_[part].end = order_.size();
+            parts_[++part].next.store(order_.size(), std::memory_order_relaxed);
+        }
+        order_.push_back(i);
+    }
+    for (; part < parts; ++part) {
+        parts_[part].end = order_.size();
+        if (part + 1 < parts)
+            parts_[part + 1].next.store(order_.size(), std::memory_order_relaxed);
+    }
+    // The objects to place, sorted by part.
+    for (KitObject* object : toPlace)
+        ++parts_[partOf(object)].placeEnd;
+    std::size_t placed = 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+        parts_[p].placeBegin = placed;
+        placed += parts_[p].placeEnd;
+        parts_[p].placeEnd = parts_[p].placeBegin;
+    }
+    placeOrder_.resize(toPlace.size());
+    for (KitObject* object : toPlace)
+        placeOrder_[parts_[partOf(object)].placeEnd++] = object;
 
     std::atomic<std::size_t> nextHeavy{0};
-    std::atomic<std::size_t> next{heavyCount};
     std::atomic<std::size_t> firstOverlap{jobs.size()};
     auto one = [&](std::size_t i, SearchBuffers& buffers, Clock::time_point* last) {
         PairJob& job = jobs[i];
@@ -138,19 +182,24 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, double tolerance, bool
     };
     pool_.run(threadsUsed - 1, [&](int slot) {
         SearchBuffers& buffers = buffers_[slot].buffers;
+        const std::size_t own = static_cast<std::size_t>(slot) % parts;
+        // Its own objects first, so that a neighbour seldom finds one of them unplaced. An
+        // object nobody has placed yet is placed by the first search that needs it.
+        if (static_cast<std::size_t>(slot) < parts) {
+            for (std::size_t k = parts_[own].placeBegin; k < parts_[own].placeEnd; ++k)
+                placeOrder_[k]->place();
+        }
         Clock::time_point last = Clock::now();
         for (std::size_t k = nextHeavy.fetch_add(1); k < heavyCount; k = nextHeavy.fetch_add(1)) {
             if (needed(order_[k]))
                 one(order_[k], buffers, &last);
         }
-        for (;;) {
-            const std::size_t begin = next.fetch_add(grain);
-            const std::size_t end = std::min(begin + grain, jobs.size());
-            if (begin >= end)
-                return;
-            for (std::size_t k = begin; k < end; ++k) {
+        // Then its own part, then whatever is left of the others'.
+        for (std::size_t v = 0; v < parts; ++v) {
+            Part& p = parts_[(own + v) % parts];
+            for (std::size_t k = p.next.fetch_add(1); k < p.end; k = p.next.fetch_add(1)) {
                 if (!needed(order_[k]))
-                    return; // the ones after it come later still
+                    break; // the ones after it in this part come later still
                 one(order_[k], buffers, &last);
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -41,16 +42,31 @@ class PairWorkers {
     // sharing the work out when it is large.
     void place(std::span<KitObject* const> objects);
 
-    // Measures the jobs, looking no farther than `tolerance`, and returns the index of the
-    // first job whose pair overlaps (jobs.size() when none does). Every job before that one
-    // is measured; jobs after it may be left unmeasured unless `everyJob`.
-    std::size_t measure(std::span<PairJob> jobs, double tolerance, bool everyJob = false);
+    // Places `toPlace` (the objects of the jobs not yet placed) and measures the jobs, looking
+    // no farther than `tolerance`; returns the index of the first job whose pair overlaps
+    // (jobs.size() when none does). Every job before that one is measured; jobs after it may
+    // be left unmeasured unless `everyJob`. The jobs are in the order of their pair keys, and
+    // `objects` is one more than the largest object id.
+    std::size_t measure(std::span<PairJob> jobs, std::span<KitObject* const> toPlace, int objects,
+                        double tolerance, bool everyJob = false);
 
     // Threads that took part in the last measure, the calling one included.
     int lastThreads() const { return lastThreads_; }
 
   private:
     std::size_t measureHere(std::span<PairJob> jobs, double tolerance, bool everyJob);
+    std::size_t measureShared(std::span<PairJob> jobs, std::span<KitObject* const> toPlace,
+                              int objects, int threadsUsed, double total, double tolerance,
+                              bool everyJob);
+
+    // A thread's own part of a shared measure: the pairs whose first object's id falls in its
+    // range, and the objects of that range to place. What an object's search reads then stays
+    // in the cache of the thread that placed it and measured it the last time.
+    struct alignas(64) Part {
+        std::atomic<std::size_t> next{0}; // into order_
+        std::size_t end = 0;
+        std::size_t placeBegin = 0, placeEnd = 0; // into placeOrder_
+    };
 
     // Each thread's buffers on cache lines of their own: they grow while the threads search.
     struct alignas(64) Slot {
@@ -58,8 +74,10 @@ class PairWorkers {
     };
 
     WorkerPool pool_;
-    std::vector<Slot> buffers_;      // one per thread, the calling one first
-    std::vector<std::size_t> order_; // the order in which threads take the jobs
+    std::vector<Slot> buffers_;          // one per thread, the calling one first
+    std::vector<std::size_t> order_;     // the heavy jobs, then each part's jobs in order
+    std::vector<KitObject*> placeOrder_; // the objects to place, part by part
+    std::vector<Part> parts_;
     double shareFrom_;
     int lastThreads_ = 1;
 };

@@ -4,9 +4,7 @@
 #include <chrono>
 #include <system_error>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include "collision/spin_pause.h"
 
 namespace kit {
 namespace {
@@ -19,14 +17,6 @@ enum State : std::uint32_t { Idle, Offered, Running, Stop };
 // to another processor: tens of microseconds), short enough that a scene between frames
 // leaves the cores alone. 250 us let most helpers fall asleep within a step of pile100.
 constexpr auto kSpin = std::chrono::microseconds(1000);
-
-void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
 
 } // namespace
 
@@ -69,7 +59,6 @@ bool WorkerPool::dispatch(int helpers, const Task& task) {
     bool helped = helpers == 0 || start(offered);
     offered_ = std::min(offered, static_cast<int>(helpers_.size()));
     seats_.store(std::min(helpers, offered_));
-    wanted_ = std::min(helpers, offered_);
     task_ = task;
     for (int i = 0; i < offered_; ++i)
         helpers_[i]->state.store(Offered);
@@ -84,7 +73,7 @@ bool WorkerPool::dispatch(int helpers, const Task& task) {
         // give back to it.
         for (int spins = 0; h.state.load(std::memory_order_acquire) != Idle; ++spins) {
             if (spins < 4096)
-                relax();
+                spinPause();
             else
                 std::this_thread::yield();
         }
@@ -112,7 +101,7 @@ void WorkerPool::serve(Helper* helper, int index) {
         std::uint32_t seen = state.load(std::memory_order_acquire);
         const auto until = std::chrono::steady_clock::now() + kSpin;
         for (int spins = 1; seen == Idle; ++spins) {
-            relax();
+            spinPause();
             seen = state.load(std::memory_order_acquire);
             if (seen == Idle && spins % 64 == 0 && std::chrono::steady_clock::now() > until)
                 break;
@@ -131,9 +120,8 @@ void WorkerPool::serve(Helper* helper, int index) {
         if (seen != Offered || !state.compare_exchange_strong(offered, Running))
             continue; // called off before it woke
         wakeFrom(index);
-        // Seats are numbered from 1 in the order they are taken; each has its own buffers.
-        if (const int seat = seats_.fetch_sub(1); seat > 0)
-            task_.call(task_.work, wanted_ - seat + 1);
+        if (seats_.fetch_sub(1) > 0)
+            task_.call(task_.work, index);
         state.store(Idle, std::memory_order_release);
     }
 }

@@ -24,12 +24,14 @@ class WorkerPool {
 
     int threads() const { return threads_; }
 
-    // Calls work(0) on the calling thread and work(1) ... work(helpers) on the first helpers to
+    // Calls work(0) on the calling thread and work(h) on each of the first `helpers` helpers to
     // come (at most threads() - 1; more are asked than needed, so that one the system has put
-    // aside does not keep its share from being taken). Returns once the calling thread's share is
-    // done and every helper that took its share has finished; a helper that had not yet woken by
-    // then is called off, so `work` must leave nothing undone for one that never runs. Returns
-    // false, having done only work(0), when no helper could be started.
+    // aside does not keep its share from being taken). A helper's number h, from 1 to
+    // threads() - 1, stays the same from run to run, so work can go to the thread whose cache
+    // already holds what it reads. Returns once the calling thread's share is done and every
+    // helper that took its share has finished; a helper that had not yet woken by then is
+    // called off, so `work` must leave nothing undone for one that never runs. Returns false,
+    // having done only work(0), when no helper could be started.
     template <class Work> bool run(int helpers, Work&& work) {
         Task task{&work, [](void* w, int slot) { (*static_cast<Work*>(w))(slot); }};
         return dispatch(helpers, task);
@@ -50,7 +52,6 @@ class WorkerPool {
     int threads_;
     Task task_{};
     int offered_ = 0;           // helpers offered a seat at the present task
-    int wanted_ = 0;            // seats at it
     std::atomic<int> seats_{0}; // seats not yet taken
     std::vector<std::unique_ptr<Helper>> helpers_;
 };

@@ -14,33 +14,49 @@ namespace {
 using kit::WorkerPool;
 
 // Items taken from a shared counter, as the kit's pair loop takes its pairs: each is done once.
+// Notes which thread ran each slot.
 void shareItems(WorkerPool& pool, int helpers, std::vector<std::atomic<int>>& done,
-                std::atomic<int>& slotsSeen) {
+                std::atomic<int>& slotsSeen, std::vector<std::thread::id>& threadOfSlot) {
     std::atomic<std::size_t> next{0};
     pool.run(helpers, [&](int slot) {
         slotsSeen.fetch_or(1 << slot);
+        threadOfSlot[slot] = std::this_thread::get_id();
         for (std::size_t i = next.fetch_add(1); i < done.size(); i = next.fetch_add(1))
             done[i].fetch_add(1);
     });
 }
 
-TEST(WorkerPool, EveryItemOnceAndOnlyTheSlotsOffered) {
+// Work goes to the thread whose cache holds what it reads only if a helper's number stays
+// the same from run to run, whichever helpers come first.
+TEST(WorkerPool, EveryItemOnceByAsManyHelpersAsAskedEachUnderItsOwnNumber) {
     struct Case {
         int threads, helpers, items;
     };
-    // One thread, helpers asked beyond the pool, none asked, more helpers than items.
-    for (Case c : {Case{1, 3, 50}, {4, 3, 1000}, {4, 9, 1000}, {8, 0, 100}, {8, 7, 2}}) {
+    // One thread, helpers asked beyond the pool, none asked, more helpers than items, fewer
+    // helpers asked than there are (more are offered than take part).
+    for (Case c :
+         {Case{1, 3, 50}, {4, 3, 1000}, {4, 9, 1000}, {8, 0, 100}, {8, 7, 2}, {8, 2, 1000}}) {
         SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.helpers << " helpers");
         WorkerPool pool(c.threads);
+        std::vector<std::thread::id> firstThread(c.threads);
         for (int round = 0; round < 200; ++round) {
             std::vector<std::atomic<int>> done(c.items);
             std::atomic<int> slots{0};
-            shareItems(pool, c.helpers, done, slots);
+            std::vector<std::thread::id> thread(c.threads);
+            shareItems(pool, c.helpers, done, slots, thread);
             for (int i = 0; i < c.items; ++i)
                 ASSERT_EQ(done[i].load(), 1) << "round " << round << ", item " << i;
             ASSERT_TRUE(slots.load() & 1) << "the calling thread always takes part";
-            const int offered = std::min(c.helpers, c.threads - 1);
-            ASSERT_EQ(slots.load() >> (offered + 1), 0) << "a slot beyond those offered ran";
+            ASSERT_EQ(slots.load() >> c.threads, 0) << "a slot beyond the pool's threads ran";
+            const int helpersRan = __builtin_popcount(static_cast<unsigned>(slots.load()) >> 1);
+            ASSERT_LE(helpersRan, std::min(c.helpers, c.threads - 1)) << "round " << round;
+            for (int slot = 1; slot < c.threads; ++slot) {
+                if (thread[slot] == std::thread::id{})
+                    continue;
+                if (firstThread[slot] == std::thread::id{})
+                    firstThread[slot] = thread[slot];
+                ASSERT_EQ(thread[slot], firstThread[slot]) << "slot " << slot << " moved";
+            }
         }
     }
 }
