@@ -159,8 +159,10 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
     reuse_.resize(n);
     jobs_.clear();
     toPlace_.clear();
+    // Whether an object is placed already is left to whoever places it: on several threads that
+    // is the thread that placed it last, which has what says so in its own cache.
     auto needsPlacing = [&](KitObject& object) {
-        if (object.placed() || marked_[object.id()])
+        if (marked_[object.id()])
             return;
         marked_[object.id()] = 1;
         toPlace_.push_back(&object);

@@ -174,7 +174,7 @@ class CollisionScene {
     std::vector<double> costs_;
     std::vector<double> nextCosts_;
     double meanCost_ = 1e-6;
-    std::vector<kit::KitObject*> toPlace_; // objects of this query's jobs not yet placed
+    std::vector<kit::KitObject*> toPlace_; // objects of this query's jobs, each once
     std::vector<char> marked_;             // by object id: in toPlace_
     double lastTolerance_ = -1.0;          // records_ hold results for this reach
     bool pairReuse_ = true;

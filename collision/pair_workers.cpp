@@ -36,8 +36,10 @@ PairWorkers::PairWorkers(int threads)
 
 void PairWorkers::place(std::span<KitObject* const> objects) {
     long long triangles = 0;
-    for (KitObject* object : objects)
-        triangles += object->triangleCount();
+    for (KitObject* object : objects) {
+        if (!object->placed())
+            triangles += object->triangleCount();
+    }
     const double wanted = shareFrom_ > 0.0 ? static_cast<double>(triangles) / kPlaceShareFrom
                                            : static_cast<double>(threads());
     const int helpers = static_cast<int>(std::min<double>({wanted, static_cast<double>(threads()),

@@ -42,11 +42,11 @@ class PairWorkers {
     // sharing the work out when it is large.
     void place(std::span<KitObject* const> objects);
 
-    // Places `toPlace` (the objects of the jobs not yet placed) and measures the jobs, looking
-    // no farther than `tolerance`; returns the index of the first job whose pair overlaps
-    // (jobs.size() when none does). Every job before that one is measured; jobs after it may
-    // be left unmeasured unless `everyJob`. The jobs are in the order of their pair keys, and
-    // `objects` is one more than the largest object id.
+    // Places `toPlace` (the objects of the jobs, each once; those placed already are passed
+    // over) and measures the jobs, looking no farther than `tolerance`; returns the index of
+    // the first job whose pair overlaps (jobs.size() when none does). Every job before that one
+    // is measured; jobs after it may be left unmeasured unless `everyJob`. The jobs are in the
+    // order of their pair keys, and `objects` is one more than the largest object id.
     std::size_t measure(std::span<PairJob> jobs, std::span<KitObject* const> toPlace, int objects,
                         double tolerance, bool everyJob = false);
 
