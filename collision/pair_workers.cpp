@@ -114,8 +114,7 @@ std::size_t PairWorkers::measureShared(std::span<PairJob> jobs, std::span<KitObj
                                        bool everyJob) {
     // Each thread owns the objects of a range of ids, places those of them that moved and
     // measures the pairs they are first of. The same objects move from query to query, so
-    // what their searches read is mostly still in that thread's cache; a thread that fetches
-    // another's results instead spends as long on the memory as on the search.
+    // what their searches read is mostly still in that thread's cache.
     const std::size_t parts = static_cast<std::size_t>(threadsUsed);
     auto partOf = [&](const KitObject* object) {
         const long long id = object->id();
