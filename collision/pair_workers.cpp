@@ -132,23 +132,24 @@ std::size_t PairWorkers::measureShared(std::span<PairJob> jobs, std::span<KitObj
     for (std::size_t p = 0; p < parts; ++p) {
         parts_[p].placeBegin = parts_[p].placeEnd = 0;
     }
+    // The jobs come in the order of their first objects' ids, so each part's are a run of
+    // order_: the parts before `p` end where order_ is now, and `p` begins there.
     std::size_t part = 0;
     parts_[0].next.store(heavyCount, std::memory_order_relaxed);
+    auto beginPart = [&](std::size_t p) {
+        for (; part < p; ++part) {
+            parts_[part].end = order_.size();
+            parts_[part + 1].next.store(order_.size(), std::memory_order_relaxed);
+        }
+    };
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         if (jobs[i].cost > heavy)
             continue;
-        // The jobs come in the order of their first objects' ids.
-        for (const std::size_t p = partOf(jobs[i].first); part < p;) {
-            parts_[part].end = order_.size();
-            parts_[++part].next.store(order_.size(), std::memory_order_relaxed);
-        }
+        beginPart(partOf(jobs[i].first));
         order_.push_back(i);
     }
-    for (; part < parts; ++part) {
-        parts_[part].end = order_.size();
-        if (part + 1 < parts)
-            parts_[part + 1].next.store(order_.size(), std::memory_order_relaxed);
-    }
+    beginPart(parts - 1);
+    parts_[parts - 1].end = order_.size();
     // The objects to place, sorted by part.
     for (KitObject* object : toPlace)
         ++parts_[partOf(object)].placeEnd;
