@@ -4,6 +4,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "collision/cpu_shares.h"
 #include "collision/spin_pause.h"
 
 namespace kit {
@@ -26,7 +27,8 @@ struct WorkerPool::Helper {
     std::thread thread;
 };
 
-WorkerPool::WorkerPool(int threads) : threads_(std::max(threads, 1)) {}
+WorkerPool::WorkerPool(int threads)
+    : threads_(std::max(threads, 1)), cpus_(helperCpus(threads_ - 1)) {}
 
 WorkerPool::~WorkerPool() {
     for (auto& helper : helpers_) {
@@ -109,6 +111,8 @@ void WorkerPool::summon(int helpers) {
 }
 
 void WorkerPool::serve(Helper* helper, int index) {
+    if (index - 1 < static_cast<int>(cpus_.size()))
+        keepOnCpus(cpus_[index - 1]);
     std::atomic<std::uint32_t>& state = helper->state;
     for (;;) {
         std::uint32_t seen = state.load(std::memory_order_acquire);

@@ -15,6 +15,13 @@ namespace kit {
 // call to wake when the next query comes at once. A caller that knows work is coming summons
 // the helpers first, so that those asleep wake while it gets the work ready. Helpers start
 // when first asked for.
+//
+// Each helper keeps to processors of its own where there are enough of them. Left to itself,
+// Linux would at times wake a helper on a processor where another one spins, and there it
+// waited for the next tick, a millisecond, while the query it was to help waited for it: in
+// pile1000 at 8 threads a fifth of the time the queries were shared went on such waits. Which
+// processors a process's helpers take turns with its process id, so that several processes
+// (an export split over one machine) do not all crowd the same ones.
 class WorkerPool {
   public:
     // `threads` counts the calling thread: threads - 1 helpers at most.
@@ -63,6 +70,7 @@ class WorkerPool {
     std::atomic<int> summoned_{0}; // helpers asked to wake by the latest summon
     std::atomic<int> seats_{0};    // seats not yet taken
     std::vector<std::unique_ptr<Helper>> helpers_;
+    std::vector<std::vector<int>> cpus_; // by helper: the processors it keeps to, if any
 };
 
 } // namespace kit
