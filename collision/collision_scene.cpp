@@ -110,6 +110,7 @@ bool CollisionScene::Set_Transformation(int id, const double rotation[9],
     case KitObject::Move::Moved:
         if (broadPhase_) {
             broadPhase_->insert(object); // back after a non-finite transformation
+            broadPhase_->boxChanged(*object);
             if (object->treeBoxMoved())
                 broadPhase_->moved(object);
         }
