@@ -4,13 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "bench/cube_pile.h"
 #include "bench/host_steal.h"
 #include "collision/collision_scene.h"
+#include "scene/scene_loader.h"
 #include "sim/swift_contact_model.h"
+#include "syntax/diagnostics.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -81,34 +87,37 @@ void BM_CubeStack(benchmark::State& state) {
 }
 BENCHMARK(BM_CubeStack)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Seconds per simulated second on one thread (whole step, kit query) by pile size, for the
-// speed-ups of the runs on more threads; the one-thread run of a pile comes first.
-std::map<int, std::pair<double, double>>& oneThread() {
-    static std::map<int, std::pair<double, double>> figures;
+// Seconds per simulated second on one thread (whole step, kit query) by scene, for the
+// speed-ups of the runs on more threads; the one-thread run of a scene comes first.
+std::map<std::string, std::pair<double, double>>& oneThread() {
+    static std::map<std::string, std::pair<double, double>> figures;
     return figures;
 }
 
-// The same piles with the kit's pairs measured on 1, 2, 4 and 8 threads: wall and kit query
-// seconds per simulated second (the kit's share is what the threads divide), the query's share
-// of the whole, the speed-up of each over one thread, and how many of the queries the kit found
-// worth sharing; and how many processors' worth of time the host took from this machine
-// meanwhile (host_steal_cpus: on a shared host anything above a few tenths makes the speed-ups
-// of that run meaningless). pile1000 runs its first 0.8 s, in which the lower layers land, so
-// that eight runs of it stay short.
-void BM_CubePileThreads(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const int threads = static_cast<int>(state.range(1));
-    const int frames = count > 100 ? 24 : kFrames;
+// Runs `make()`'s scene with the kit's pairs measured on `threads` threads for `frames` frames
+// of 1/30 s per iteration, and reports wall and kit query seconds per simulated second (the
+// kit's share is what the threads divide), the query's share of the whole, the narrow phase's
+// seconds (the measuring the threads share, without the broad phase and the bookkeeping), the
+// speed-ups of each over one thread, and how many of the queries the kit found worth sharing;
+// and how many processors' worth of time the host took from this machine meanwhile
+// (host_steal_cpus: on a shared host anything above a few tenths makes the speed-ups of that
+// run meaningless).
+template <class Make>
+void runThreads(benchmark::State& state, const std::string& scene, int threads, int frames,
+                Make make) {
     const float frame = kSeconds / kFrames;
     double wall = 0.0, query = 0.0, narrow = 0.0, queries = 0.0, measured = 0.0, shared = 0.0;
     double stolen = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<SwiftContactModel>();
+        std::unique_ptr<Simulation> sim = make();
+        if (!sim) {
+            state.SkipWithError("the scene did not load");
+            return;
+        }
+        auto* model = static_cast<SwiftContactModel*>(sim->contactModel.get());
         model->scene->setThreads(threads);
         const CollisionScene& kit = *model->scene;
-        std::unique_ptr<Simulation> sim =
-            cubePile(count, count > 100 ? 40.0f : 20.0f, std::move(model));
         state.ResumeTiming();
         const double stolenBefore = hostStolenSeconds();
         auto started = std::chrono::steady_clock::now();
@@ -136,16 +145,51 @@ void BM_CubePileThreads(benchmark::State& state) {
     state.counters["shared_queries"] = shared / queries;
     state.counters["host_steal_cpus"] = wall > 0.0 ? stolen / wall : 0.0;
     if (threads == 1)
-        oneThread()[count] = {wall / simulated, query / simulated};
-    if (auto one = oneThread().find(count); one != oneThread().end() && wall > 0.0 && query > 0.0) {
+        oneThread()[scene] = {wall / simulated, query / simulated};
+    if (auto one = oneThread().find(scene); one != oneThread().end() && wall > 0.0 && query > 0.0) {
         state.counters["wall_speedup"] = one->second.first / (wall / simulated);
         state.counters["query_speedup"] = one->second.second / (query / simulated);
     }
+}
+
+// The piles built here, at 1, 2, 4 and 8 threads. pile1000 runs its first 0.8 s, in which the
+// lower layers land and few pairs touch, so that eight runs of it stay short.
+void BM_CubePileThreads(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    runThreads(state, "built" + std::to_string(count), static_cast<int>(state.range(1)),
+               count > 100 ? 24 : kFrames,
+               [count] { return cubePile(count, count > 100 ? 40.0f : 20.0f); });
 }
 BENCHMARK(BM_CubePileThreads)
     ->ArgsProduct({{100, 1000}, {1, 2, 4, 8}})
     ->ArgNames({"cubes", "threads"})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The standard scenes pile100 and pile1000 for the five seconds they are compared over, where
+// this machine has them: the landing and the piles settling, thousands of touching pairs.
+void BM_BenchScenePileThreads(benchmark::State& state) {
+    const std::string name = "pile" + std::to_string(state.range(0));
+    const fs::path folder = KESTREL_BENCH_SCENES_DIR;
+    if (!fs::exists(folder / (name + ".scn"))) {
+        state.SkipWithError("no standard scenes here");
+        return;
+    }
+    runThreads(state, name, static_cast<int>(state.range(1)), kFrames, [&] {
+        // The scenes name their geometry relative to their folder.
+        const fs::path previous = fs::current_path();
+        fs::current_path(folder);
+        Diagnostics diagnostics(stderr);
+        std::unique_ptr<Simulation> sim = loadScene(name + ".scn", diagnostics);
+        fs::current_path(previous);
+        return sim;
+    });
+}
+BENCHMARK(BM_BenchScenePileThreads)
+    ->ArgsProduct({{100, 1000}, {1, 2, 4, 8}})
+    ->ArgNames({"cubes", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseRealTime();
 
 } // namespace

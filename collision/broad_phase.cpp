@@ -5,10 +5,6 @@
 
 namespace kit {
 
-bool boxesOverlap(const KitObject& a, const KitObject& b) {
-    return a.worldBox().overlap(b.worldBox());
-}
-
 bool BroadPhase::registered(const KitObject* object) const {
     return object->id() < static_cast<int>(registered_.size()) && registered_[object->id()];
 }
@@ -18,7 +14,9 @@ void BroadPhase::insert(KitObject* object) {
         registered_.resize(object->id() + 1, 0);
         pending_.resize(object->id() + 1, 0);
         waiting_.resize(object->id() + 1, 0);
+        boxes_.resize(object->id() + 1);
     }
+    boxes_[object->id()] = object->worldBox();
     if (registered(object) || waiting_[object->id()])
         return;
     waiting_[object->id()] = 1;
@@ -40,6 +38,11 @@ void BroadPhase::moved(KitObject* object) {
         return; // one still arriving comes with its box of then
     pending_[object->id()] = 1;
     moved_.push_back(object->fclObject());
+}
+
+void BroadPhase::boxChanged(const KitObject& object) {
+    if (object.id() < static_cast<int>(boxes_.size()))
+        boxes_[object.id()] = object.worldBox();
 }
 
 void BroadPhase::refresh() {
@@ -74,13 +77,11 @@ void BroadPhase::refresh() {
 
 namespace {
 
-using TreePair = std::pair<std::uint64_t, std::pair<const KitObject*, const KitObject*>>;
-
 bool collectPair(fcl::CollisionObjectd* o1, fcl::CollisionObjectd* o2, void* data) {
     auto* a = static_cast<const KitObject*>(o1->getUserData());
     auto* b = static_cast<const KitObject*>(o2->getUserData());
     if (!(a->fixed() && b->fixed()))
-        static_cast<std::vector<TreePair>*>(data)->push_back({pairKey(a->id(), b->id()), {a, b}});
+        static_cast<std::vector<std::uint64_t>*>(data)->push_back(pairKey(a->id(), b->id()));
     return false; // never stop early
 }
 
@@ -91,13 +92,12 @@ void BroadPhase::overlappingPairs(std::vector<std::uint64_t>* keys) {
         treePairs_.clear();
         manager_.collide(&treePairs_, collectPair);
         // The tree hands pairs over in its own order, which must not decide anything.
-        std::sort(treePairs_.begin(), treePairs_.end(),
-                  [](const TreePair& x, const TreePair& y) { return x.first < y.first; });
+        std::sort(treePairs_.begin(), treePairs_.end());
         treeChanged_ = false;
     }
-    for (const TreePair& pair : treePairs_) {
-        if (boxesOverlap(*pair.second.first, *pair.second.second))
-            keys->push_back(pair.first);
+    for (std::uint64_t key : treePairs_) {
+        if (boxes_[firstOf(key)].overlap(boxes_[secondOf(key)]))
+            keys->push_back(key);
     }
 }
 

@@ -37,6 +37,8 @@ class BroadPhase {
     void remove(KitObject* object);
     // The object's box changed; the tree follows at the next refresh.
     void moved(KitObject* object);
+    // The object's own box changed, within the margin of its box in the tree or beyond it.
+    void boxChanged(const KitObject& object);
     // Brings the tree up to date with every object inserted and every box moved since the
     // last refresh.
     void refresh();
@@ -56,11 +58,12 @@ class BroadPhase {
     // The pairs whose tree boxes overlap, sorted, as of the tree's last change. Tree boxes move
     // only when an object's box leaves its margin, so in a pile most queries walk this list
     // instead of the tree.
-    std::vector<std::pair<std::uint64_t, std::pair<const KitObject*, const KitObject*>>> treePairs_;
+    std::vector<std::uint64_t> treePairs_;
+    // Each object's own box by id, as of its last move: the tree's leaves are looser, and the
+    // walk over treePairs_ reads these instead of the objects, whose cache lines the threads
+    // that measure pairs keep.
+    std::vector<fcl::AABBd> boxes_;
     bool treeChanged_ = true;
 };
-
-// Whether two objects' own boxes overlap; the tree's leaves may be looser than the boxes.
-bool boxesOverlap(const KitObject& a, const KitObject& b);
 
 } // namespace kit

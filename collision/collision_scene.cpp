@@ -79,6 +79,7 @@ bool CollisionScene::addChecked(std::span<const MeshPiece> pieces, int* id, bool
     int newId = objectCount();
     objects_.push_back(std::make_unique<KitObject>(newId, pieces, models_->modelOf(pieces), fixed,
                                                    boxEnlargement));
+    versions_.push_back(objects_.back()->version());
     stats_.sharedModels = models_->shared();
     if (broadPhase_)
         broadPhase_->insert(objects_.back().get());
@@ -92,7 +93,15 @@ bool CollisionScene::Set_Transformation(int id, const double rotation[9],
     if (id < 0 || id >= objectCount())
         return false;
     KitObject* object = objects_[id].get();
-    switch (object->setTransformation(rotation, translation)) {
+    if (!expected_) {
+        // Bodies move between queries: the next one is near, and placing them all and finding
+        // the pairs takes longer than a sleeping helper takes to wake.
+        workers_->expect();
+        expected_ = true;
+    }
+    const KitObject::Move move = object->setTransformation(rotation, translation);
+    versions_[id] = object->version();
+    switch (move) {
     case KitObject::Move::NonFinite:
         ++stats_.nonFiniteTransforms;
         if (broadPhase_)
@@ -101,6 +110,7 @@ bool CollisionScene::Set_Transformation(int id, const double rotation[9],
     case KitObject::Move::Moved:
         if (broadPhase_) {
             broadPhase_->insert(object); // back after a non-finite transformation
+            broadPhase_->boxChanged(*object);
             if (object->treeBoxMoved())
                 broadPhase_->moved(object);
         }
@@ -148,6 +158,9 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         costs_.clear();
     }
     lastTolerance_ = tolerance;
+    if (!expected_)
+        workers_->expect();
+    expected_ = false;
     collectCandidates();
     stats_.candidatePairs += static_cast<std::int64_t>(candidates_.size());
 
@@ -155,17 +168,21 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
     // pairs keep their record and which are measured afresh, with what each is likely to cost
     // (its cost last time, or what pairs cost on average).
     std::size_t n = candidates_.size();
+    // With the same pairs as last time (the usual case between halvings and passes), each
+    // measured answer goes straight over its old record; otherwise into fresh_, and the records
+    // are made anew below.
+    const bool same = samePairs(candidates_);
     previous_.resize(n);
     reuse_.resize(n);
     jobs_.clear();
     toPlace_.clear();
     // Whether an object is placed already is left to whoever places it: on several threads that
     // is the thread that placed it last, which has what says so in its own cache.
-    auto needsPlacing = [&](KitObject& object) {
-        if (marked_[object.id()])
+    auto needsPlacing = [&](int id) {
+        if (marked_[id])
             return;
-        marked_[object.id()] = 1;
-        toPlace_.push_back(&object);
+        marked_[id] = 1;
+        toPlace_.push_back(objects_[id].get());
     };
     marked_.resize(objects_.size(), 0);
     std::size_t old = 0;
@@ -173,14 +190,14 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         const std::uint64_t key = candidates_[c];
         while (old < records_.size() && records_[old].key < key)
             ++old;
-        KitObject& first = *objects_[kit::firstOf(key)];
-        KitObject& second = *objects_[kit::secondOf(key)];
+        const int first = kit::firstOf(key), second = kit::secondOf(key);
         const bool known = old < records_.size() && records_[old].key == key;
         previous_[c] = old;
-        reuse_[c] = pairReuse_ && known && records_[old].versionFirst == first.version() &&
-                    records_[old].versionSecond == second.version();
+        reuse_[c] = pairReuse_ && known && records_[old].versionFirst == versions_[first] &&
+                    records_[old].versionSecond == versions_[second];
         if (!reuse_[c]) {
-            jobs_.push_back({&first, &second, known ? costs_[old] : meanCost_, {}});
+            jobs_.push_back({objects_[first].get(), objects_[second].get(),
+                             known ? costs_[old] : meanCost_, nullptr});
             needsPlacing(first);
             needsPlacing(second);
         } else if (records_[old].result.status == PairStatus::Overlapping && !everyPair_) {
@@ -191,6 +208,17 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
     const auto measuring = std::chrono::steady_clock::now();
     for (KitObject* object : toPlace_)
         marked_[object->id()] = 0;
+    if (fresh_.size() < jobs_.size())
+        fresh_.resize(jobs_.size());
+    for (std::size_t j = 0, c = 0; j < jobs_.size(); ++j, ++c) {
+        if (!same) {
+            jobs_[j].result = &fresh_[j];
+            continue;
+        }
+        while (reuse_[c])
+            ++c;
+        jobs_[j].result = &records_[c].result;
+    }
     workers_->measure(jobs_, toPlace_, objectCount(), tolerance, everyPair_);
     stats_.narrowPhaseSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
@@ -200,23 +228,30 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
     bool overlapping = false;
     std::size_t job = 0;
     double measuredCost = 0.0;
-    if (samePairs(candidates_)) {
-        // The same pairs as last time: records are hundreds of bytes, so the measured ones are
-        // written over their old ones instead of every record being copied. The records after
-        // an overlap stay the older ones, as below.
-        for (std::size_t c = 0; c < n && (everyPair_ || !overlapping); ++c) {
+    if (same) {
+        std::size_t c = 0;
+        for (; c < n && (everyPair_ || !overlapping); ++c) {
             PairRecord& record = records_[c];
             if (reuse_[c]) {
                 ++stats_.reusedResults;
             } else {
                 const kit::PairJob& measured = jobs_[job++];
-                record = {record.key, measured.first->version(), measured.second->version(),
-                          measured.result};
+                record.versionFirst = versions_[kit::firstOf(record.key)];
+                record.versionSecond = versions_[kit::secondOf(record.key)];
                 costs_[c] = measured.cost;
                 measuredCost += measured.cost;
                 ++stats_.narrowPhaseRuns;
             }
             overlapping = overlapping || record.result.status == PairStatus::Overlapping;
+        }
+        // Past the overlap a record may now hold an answer measured at the present
+        // transformations, or its old one: neither is counted, and both are measured again
+        // when asked for, as the records the next branch keeps from before are.
+        for (std::size_t rest = job; rest < jobs_.size(); ++c) {
+            if (!reuse_[c]) {
+                records_[c].versionFirst = records_[c].versionSecond = NotMeasured;
+                ++rest;
+            }
         }
         return finishQuery(job, measuredCost, overlapping, started, pairCount, pairIds, distances,
                            nearestPoints, normals, pieceIds);
@@ -231,8 +266,8 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
             ++stats_.reusedResults;
         } else {
             const kit::PairJob& measured = jobs_[job++];
-            nextRecords_.push_back(
-                {key, measured.first->version(), measured.second->version(), measured.result});
+            nextRecords_.push_back({key, versions_[kit::firstOf(key)],
+                                    versions_[kit::secondOf(key)], *measured.result});
             nextCosts_.push_back(measured.cost);
             measuredCost += measured.cost;
             ++stats_.narrowPhaseRuns;

@@ -18,6 +18,7 @@ class BroadPhase;
 class ModelCache;
 class PairWorkers;
 struct PairRecord;
+struct PairResult;
 struct PairJob;
 } // namespace kit
 
@@ -158,6 +159,9 @@ class CollisionScene {
                  const double** nearestPoints, const double** normals, const int** pieceIds);
 
     std::vector<std::unique_ptr<kit::KitObject>> objects_;
+    // Each object's version() by id, where planning a query reads them without touching the
+    // objects, whose cache lines are the measuring threads'.
+    std::vector<std::uint64_t> versions_;
     std::unique_ptr<kit::BroadPhase> broadPhase_; // null with the broad phase off
     std::unique_ptr<kit::ModelCache> models_;
     std::unique_ptr<kit::PairWorkers> workers_;
@@ -169,6 +173,9 @@ class CollisionScene {
     std::vector<std::size_t> previous_;
     std::vector<char> reuse_;
     std::vector<kit::PairJob> jobs_;
+    std::vector<kit::PairResult> fresh_; // answers of jobs_ when the records are made anew
+    // A record's versions once its answer may be from other transformations than they say.
+    static constexpr std::uint64_t NotMeasured = ~std::uint64_t{0};
     // Seconds each record's pair took to measure, by record; what a pair measured before is
     // expected to take again, and meanCost_ what a pair measured for the first time is.
     std::vector<double> costs_;
@@ -179,6 +186,7 @@ class CollisionScene {
     double lastTolerance_ = -1.0;          // records_ hold results for this reach
     bool pairReuse_ = true;
     bool everyPair_ = false;
+    bool expected_ = false; // helpers told since the last query that another one is near
     CollisionStats stats_;
 
     // Result arrays of the last query.

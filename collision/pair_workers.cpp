@@ -71,19 +71,24 @@ std::size_t PairWorkers::measureHere(std::span<PairJob> jobs, double tolerance, 
     std::size_t first = jobs.size();
     Clock::time_point last = timed ? Clock::now() : Clock::time_point{};
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-        jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
+        *jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
         if (timed) {
             const Clock::time_point now = Clock::now();
             jobs[i].cost =
                 nextCost(jobs[i].cost, std::chrono::duration<double>(now - last).count());
             last = now;
         }
-        if (jobs[i].result.status == PairStatus::Overlapping && first == jobs.size())
+        if (jobs[i].result->status == PairStatus::Overlapping && first == jobs.size())
             first = i;
         if (first < jobs.size() && !everyJob)
             break;
     }
     return first;
+}
+
+void PairWorkers::expect() {
+    if (lastThreads_ > 1)
+        pool_.summon(2 * (lastThreads_ - 1));
 }
 
 std::size_t PairWorkers::measure(std::span<PairJob> jobs, std::span<KitObject* const> toPlace,
@@ -167,11 +172,11 @@ std::size_t PairWorkers::measureShared(std::span<PairJob> jobs, std::span<KitObj
     std::atomic<std::size_t> firstOverlap{jobs.size()};
     auto one = [&](std::size_t i, SearchBuffers& buffers, Clock::time_point* last) {
         PairJob& job = jobs[i];
-        job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
+        *job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
         const Clock::time_point now = Clock::now();
         job.cost = nextCost(job.cost, std::chrono::duration<double>(now - *last).count());
         *last = now;
-        if (job.result.status != PairStatus::Overlapping)
+        if (job.result->status != PairStatus::Overlapping)
             return;
         std::size_t seen = firstOverlap.load();
         while (i < seen && !firstOverlap.compare_exchange_weak(seen, i)) {

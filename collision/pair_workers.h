@@ -11,14 +11,15 @@
 
 namespace kit {
 
-// One pair to measure and, once measured, its answer.
+// One pair to measure and where its answer goes: results are hundreds of bytes, and the query
+// keeps them where it reads them from.
 struct PairJob {
     KitObject* first;
     KitObject* second;
     // Seconds: what measuring the pair is expected to take when handed over, what it took
     // (on threads that share work) when measured. Only the sharing out depends on it.
     double cost = 0.0;
-    PairResult result;
+    PairResult* result = nullptr;
 };
 
 // Measures pairs on the calling thread and, when the work is large enough to pay for them, on
@@ -49,6 +50,10 @@ class PairWorkers {
     // order of their pair keys, and `objects` is one more than the largest object id.
     std::size_t measure(std::span<PairJob> jobs, std::span<KitObject* const> toPlace, int objects,
                         double tolerance, bool everyJob = false);
+
+    // Says that a measure is near: when the last one was shared, wakes as many helpers as it
+    // had, so that they are awake when this one starts.
+    void expect();
 
     // Threads that took part in the last measure, the calling one included.
     int lastThreads() const { return lastThreads_; }

@@ -4,12 +4,13 @@
 #include <chrono>
 #include <system_error>
 
+#include "collision/cpu_shares.h"
 #include "collision/spin_pause.h"
 
 namespace kit {
 namespace {
 
-enum State : std::uint32_t { Idle, Offered, Running, Stop };
+enum State : std::uint32_t { Idle, Summoned, Offered, Running, Stop };
 
 // How long a helper looks for more work before it sleeps: long enough to span the gaps between
 // the queries of a step (impulses, integration: tens to hundreds of microseconds), so that the
@@ -26,7 +27,8 @@ struct WorkerPool::Helper {
     std::thread thread;
 };
 
-WorkerPool::WorkerPool(int threads) : threads_(std::max(threads, 1)) {}
+WorkerPool::WorkerPool(int threads)
+    : threads_(std::max(threads, 1)), cpus_(helperCpus(threads_ - 1)) {}
 
 WorkerPool::~WorkerPool() {
     for (auto& helper : helpers_) {
@@ -62,7 +64,7 @@ bool WorkerPool::dispatch(int helpers, const Task& task) {
     task_ = task;
     for (int i = 0; i < offered_; ++i)
         helpers_[i]->state.store(Offered);
-    wakeFrom(0);
+    wakeFrom(0, offered_);
     task.call(task.work, 0);
     for (int i = 0; i < offered_; ++i) {
         Helper& h = *helpers_[i];
@@ -85,17 +87,32 @@ bool WorkerPool::dispatch(int helpers, const Task& task) {
 // processor besides: tens of microseconds that the calling thread would spend before it gets to
 // its own share. So the calling thread wakes only the first helper, and helper s the helpers
 // 2s and 2s + 1: those asleep wake in a tree.
-void WorkerPool::wakeFrom(int index) {
+void WorkerPool::wakeFrom(int index, int count) {
     const int first = index == 0 ? 1 : 2 * index;
     const int last = index == 0 ? 1 : 2 * index + 1;
-    for (int next = first; next <= std::min(last, offered_); ++next) {
+    for (int next = first; next <= std::min(last, count); ++next) {
         Helper& h = *helpers_[next - 1];
         if (h.sleeping.load())
             h.state.notify_one();
     }
 }
 
+void WorkerPool::summon(int helpers) {
+    helpers = std::clamp(helpers, 0, threads_ - 1);
+    if (helpers == 0 || !start(helpers))
+        return;
+    helpers = std::min(helpers, static_cast<int>(helpers_.size()));
+    summoned_.store(helpers);
+    for (int i = 0; i < helpers; ++i) {
+        std::uint32_t idle = Idle;
+        helpers_[i]->state.compare_exchange_strong(idle, Summoned);
+    }
+    wakeFrom(0, helpers);
+}
+
 void WorkerPool::serve(Helper* helper, int index) {
+    if (index - 1 < static_cast<int>(cpus_.size()))
+        keepOnCpus(cpus_[index - 1]);
     std::atomic<std::uint32_t>& state = helper->state;
     for (;;) {
         std::uint32_t seen = state.load(std::memory_order_acquire);
@@ -116,10 +133,17 @@ void WorkerPool::serve(Helper* helper, int index) {
         }
         if (seen == Stop)
             return;
+        if (seen == Summoned) {
+            // Awake now, with nothing to do yet: wake the next ones and look for work for
+            // another spell. A run that comes meanwhile has replaced Summoned by Offered.
+            wakeFrom(index, summoned_.load());
+            state.compare_exchange_strong(seen, Idle);
+            continue;
+        }
         std::uint32_t offered = Offered;
         if (seen != Offered || !state.compare_exchange_strong(offered, Running))
             continue; // called off before it woke
-        wakeFrom(index);
+        wakeFrom(index, offered_);
         if (seats_.fetch_sub(1) > 0)
             task_.call(task_.work, index);
         state.store(Idle, std::memory_order_release);

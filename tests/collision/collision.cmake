@@ -12,4 +12,5 @@ kestrel_add_test(collision_test
     ${CMAKE_CURRENT_LIST_DIR}/mesh_model_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh_view_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/worker_pool_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cpu_shares_test.cpp
   LIBS kestrel_collision fcl TBB::tbb)

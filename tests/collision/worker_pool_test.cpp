@@ -43,6 +43,8 @@ TEST(WorkerPool, EveryItemOnceByAsManyHelpersAsAskedEachUnderItsOwnNumber) {
             std::vector<std::atomic<int>> done(c.items);
             std::atomic<int> slots{0};
             std::vector<std::thread::id> thread(c.threads);
+            if (round % 3 == 1)
+                pool.summon(c.helpers); // helpers told early may not change who does what
             shareItems(pool, c.helpers, done, slots, thread);
             for (int i = 0; i < c.items; ++i)
                 ASSERT_EQ(done[i].load(), 1) << "round " << round << ", item " << i;
@@ -77,12 +79,22 @@ TEST(WorkerPool, RunReturnsAfterTheHelpersThatStarted) {
     }
 }
 
-// Helpers asleep after a pause wake for the next run, and a pool whose helpers sleep, spin or
-// were never started ends without hanging.
+// Helpers asleep after a pause wake for the next run, whether they were summoned before it, long
+// enough before it to fall asleep again, or not at all; and a pool whose helpers sleep, spin,
+// were just summoned or were never started ends without hanging.
 TEST(WorkerPool, HelpersWakeAfterSleepingAndThePoolEnds) {
-    for (int pauseMs : {0, 5}) {
+    struct Case {
+        int pauseMs;      // between runs: 5 ms outlasts a helper's spin
+        int summonBefore; // ms before a run that the helpers are summoned; -1: never
+    };
+    for (Case c : {Case{0, -1}, {5, -1}, {5, 0}, {0, 5}, {5, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.pauseMs << " ms pause, summoned " << c.summonBefore);
         WorkerPool pool(3);
         for (int round = 0; round < 5; ++round) {
+            if (c.summonBefore >= 0) {
+                pool.summon(2);
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.summonBefore));
+            }
             std::atomic<int> slots{0};
             // The caller waits inside its share for both helpers: a helper that never wakes
             // hangs the test.
@@ -92,10 +104,12 @@ TEST(WorkerPool, HelpersWakeAfterSleepingAndThePoolEnds) {
                     std::this_thread::yield();
             });
             EXPECT_EQ(slots.load(), 7) << "round " << round;
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
         }
     }
     WorkerPool unused(8);
+    WorkerPool summoned(8);
+    summoned.summon(7);
 }
 
 } // namespace

@@ -9,8 +9,6 @@ kestrel_add_test(scene_loader_test
 target_include_directories(scene_loader_test PRIVATE ${PROJECT_SOURCE_DIR})
 
 # The standard benchmark scenes, where this machine has them.
-set(KESTREL_BENCH_SCENES_DIR ${PROJECT_SOURCE_DIR}/../shared/bench-scenes CACHE PATH
-    "Folder of the standard benchmark scenes; their test is skipped where it does not exist")
 kestrel_add_test(scene_bench_scenes_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_scenes_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/geometry/loading_fixture.cpp
