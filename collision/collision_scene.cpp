@@ -94,17 +94,16 @@ bool CollisionScene::Set_Transformation(int id, const double rotation[9],
     if (id < 0 || id >= objectCount())
         return false;
     KitObject* object = objects_[id].get();
+    if (!expected_) {
+        // Bodies are placed between queries: the next one is near, and placing them all and
+        // finding the pairs takes longer than a sleeping helper takes to wake.
+        workers_->expect();
+        expected_ = true;
+    }
     const KitObject::Move move = object->setTransformation(rotation, translation);
     versions_[id] = object->version();
     if (move != KitObject::Move::Same)
         settled_ = false;
-    if (move == KitObject::Move::Moved && !expected_) {
-        // Bodies move between queries: the next one is near, and placing them all and finding
-        // the pairs takes longer than a sleeping helper takes to wake. (Bodies asleep set the
-        // same places again, and wake nobody.)
-        workers_->expect();
-        expected_ = true;
-    }
     switch (move) {
     case KitObject::Move::NonFinite:
         ++stats_.nonFiniteTransforms;
@@ -163,6 +162,8 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         stats_.candidatePairs += static_cast<std::int64_t>(candidates_.size());
         stats_.reusedResults += lastAnswered_;
         stats_.touchingPairs += lastTouching_;
+        workers_->measuredNothing(); // nor will the next one need helpers unless it measures
+        expected_ = false;
         handOut(pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
         stats_.querySeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
