@@ -80,6 +80,7 @@ bool CollisionScene::addChecked(std::span<const MeshPiece> pieces, int* id, bool
     objects_.push_back(std::make_unique<KitObject>(newId, pieces, models_->modelOf(pieces), fixed,
                                                    boxEnlargement));
     versions_.push_back(objects_.back()->version());
+    settled_ = false;
     stats_.sharedModels = models_->shared();
     if (broadPhase_)
         broadPhase_->insert(objects_.back().get());
@@ -94,13 +95,15 @@ bool CollisionScene::Set_Transformation(int id, const double rotation[9],
         return false;
     KitObject* object = objects_[id].get();
     if (!expected_) {
-        // Bodies move between queries: the next one is near, and placing them all and finding
-        // the pairs takes longer than a sleeping helper takes to wake.
+        // Bodies are placed between queries: the next one is near, and placing them all and
+        // finding the pairs takes longer than a sleeping helper takes to wake.
         workers_->expect();
         expected_ = true;
     }
     const KitObject::Move move = object->setTransformation(rotation, translation);
     versions_[id] = object->version();
+    if (move != KitObject::Move::Same)
+        settled_ = false;
     switch (move) {
     case KitObject::Move::NonFinite:
         ++stats_.nonFiniteTransforms;
@@ -153,6 +156,20 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
                                                  const double** normals, const int** pieceIds) {
     auto started = std::chrono::steady_clock::now();
     ++stats_.queries;
+    if (settled_ && tolerance == lastTolerance_) {
+        // A pile asleep, a scene stepped while nothing moves: the answers and counts of a
+        // query that reuses every record, without the walk through them.
+        stats_.candidatePairs += static_cast<std::int64_t>(candidates_.size());
+        stats_.reusedResults += lastAnswered_;
+        stats_.touchingPairs += lastTouching_;
+        workers_->measuredNothing(); // nor will the next one need helpers unless it measures
+        expected_ = false;
+        handOut(pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
+        stats_.querySeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return lastOverlapping_;
+    }
+    atQueryStart_ = stats_;
     if (tolerance != lastTolerance_) {
         records_.clear(); // results measured with another reach
         costs_.clear();
@@ -312,6 +329,13 @@ bool CollisionScene::finishQuery(std::size_t measured, double measuredCost, bool
     stats_.sharedQueries += workers_->lastThreads() > 1;
     publish(overlapping && !everyPair_, pairCount, pairIds, distances, nearestPoints, normals,
             pieceIds);
+    // What a query that changes nothing would answer and count; with reuse off every query
+    // measures its pairs again.
+    settled_ = pairReuse_;
+    lastOverlapping_ = overlapping;
+    lastAnswered_ = stats_.reusedResults + stats_.narrowPhaseRuns - atQueryStart_.reusedResults -
+                    atQueryStart_.narrowPhaseRuns;
+    lastTouching_ = stats_.touchingPairs - atQueryStart_.touchingPairs;
     stats_.querySeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return overlapping;
@@ -362,6 +386,12 @@ void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
         if (r.touching)
             ++stats_.touchingPairs;
     }
+    handOut(pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
+}
+
+void CollisionScene::handOut(int* pairCount, const int** pairIds, const double** distances,
+                             const double** nearestPoints, const double** normals,
+                             const int** pieceIds) const {
     if (pairCount)
         *pairCount = static_cast<int>(distances_.size());
     if (pairIds)

@@ -125,10 +125,16 @@ class CollisionScene {
 
     // Whether a pair whose two transformations did not change since the last query may take
     // its last result instead of being measured again. On by default; results are the same.
-    void setPairReuse(bool on) { pairReuse_ = on; }
+    void setPairReuse(bool on) {
+        pairReuse_ = on;
+        settled_ = false;
+    }
     // Whether a query measures every pair even after one overlaps; off by default, for a
     // caller that halves its step on any overlap needs no more than the first.
-    void setEveryPair(bool on) { everyPair_ = on; }
+    void setEveryPair(bool on) {
+        everyPair_ = on;
+        settled_ = false;
+    }
 
     // Threads that measure the pairs of a query, from 1 to MaxKitThreads (clamped); every
     // answer is the same whatever the number. Starts at defaultKitThreads().
@@ -157,6 +163,9 @@ class CollisionScene {
     // `cutShort`: the query stopped at an overlap, and the near pairs are not all known.
     void publish(bool cutShort, int* pairCount, const int** pairIds, const double** distances,
                  const double** nearestPoints, const double** normals, const int** pieceIds);
+    // Points the caller at the result arrays.
+    void handOut(int* pairCount, const int** pairIds, const double** distances,
+                 const double** nearestPoints, const double** normals, const int** pieceIds) const;
 
     std::vector<std::unique_ptr<kit::KitObject>> objects_;
     // Each object's version() by id, where planning a query reads them without touching the
@@ -187,6 +196,14 @@ class CollisionScene {
     bool pairReuse_ = true;
     bool everyPair_ = false;
     bool expected_ = false; // helpers told since the last query that another one is near
+    // Nothing that decides an answer has changed since the last query: no object moved or
+    // arrived, the settings are the same. A query at the same tolerance then answers as the
+    // last one did, counts included, without looking again.
+    bool settled_ = false;
+    bool lastOverlapping_ = false;
+    std::int64_t lastAnswered_ = 0; // pairs the last query answered, all reused in a repeat
+    std::int64_t lastTouching_ = 0; // touching pairs it published
+    CollisionStats atQueryStart_;
     CollisionStats stats_;
 
     // Result arrays of the last query.

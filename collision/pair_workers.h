@@ -55,6 +55,10 @@ class PairWorkers {
     // had, so that they are awake when this one starts.
     void expect();
 
+    // Says that a query was answered without measuring: the next one is not expected to need
+    // helpers.
+    void measuredNothing() { lastThreads_ = 1; }
+
     // Threads that took part in the last measure, the calling one included.
     int lastThreads() const { return lastThreads_; }
 

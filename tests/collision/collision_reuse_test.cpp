@@ -53,6 +53,47 @@ void expectSame(const KitQuery& a, const KitQuery& b) {
     }
 }
 
+// A query after nothing moved (a pile asleep) may skip looking at its pairs, but must answer
+// and count as one that looks: the counts feed the status display and the benchmarks.
+TEST(CollisionSceneRepeat, AQueryAfterNothingMovedAnswersAndCountsAsOneThatLooks) {
+    struct Case {
+        const char* what;
+        bool everyPair;
+        bool sunk; // one cube set into the floor: the query stops at that overlap
+    };
+    for (Case c : {Case{"near pairs", false, false},
+                   {"cut short by an overlap", false, true},
+                   {"every pair, one overlapping", true, true}}) {
+        SCOPED_TRACE(c.what);
+        Pile repeating(true, true, 2), looking(true, true, 2);
+        for (Pile* pile : {&repeating, &looking}) {
+            pile->scene.setEveryPair(c.everyPair);
+            for (int i = 0; i < kRows * kColumns; ++i) {
+                const double z = c.sunk && i == 7 ? 0.4995 : 0.5004;
+                Placement p = placement((i % kColumns) * 1.0008, (i / kColumns) * 1.0008, z);
+                pile->scene.Set_Transformation(i + 1, p.rotation, p.translation);
+            }
+        }
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE(round);
+            if (round == 3) { // one cube moves between the repeats, then all stays still
+                Placement p = placement(3 * 1.0008, 0, 0.5002, 0, 0, 1, 1e-4);
+                for (Pile* pile : {&repeating, &looking})
+                    pile->scene.Set_Transformation(4, p.rotation, p.translation);
+            }
+            looking.scene.setPairReuse(true); // a setting given again: the query looks
+            expectSame(runQuery(repeating.scene, kTolerance), runQuery(looking.scene, kTolerance));
+            const CollisionStats &a = repeating.scene.stats(), &b = looking.scene.stats();
+            EXPECT_EQ(a.queries, b.queries);
+            EXPECT_EQ(a.candidatePairs, b.candidatePairs);
+            EXPECT_EQ(a.narrowPhaseRuns, b.narrowPhaseRuns);
+            EXPECT_EQ(a.reusedResults, b.reusedResults);
+            EXPECT_EQ(a.touchingPairs, b.touchingPairs);
+        }
+        EXPECT_GT(repeating.scene.stats().reusedResults, 0);
+    }
+}
+
 class CollisionSceneResults : public testing::TestWithParam<int> {};
 
 TEST_P(CollisionSceneResults, SameWithAndWithoutReuseBroadPhaseAndThreads) {
