@@ -185,8 +185,15 @@ void BM_BenchScenePileThreads(benchmark::State& state) {
         return sim;
     });
 }
+// pile100 takes a tenth of a second, which a single late wake-up can spoil: as many runs as
+// fill the benchmark's time. pile1000 takes seconds: once.
 BENCHMARK(BM_BenchScenePileThreads)
-    ->ArgsProduct({{100, 1000}, {1, 2, 4, 8}})
+    ->ArgsProduct({{100}, {1, 2, 4, 8}})
+    ->ArgNames({"cubes", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_BenchScenePileThreads)
+    ->ArgsProduct({{1000}, {1, 2, 4, 8}})
     ->ArgNames({"cubes", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -344,47 +344,67 @@ bool CollisionScene::finishQuery(std::size_t measured, double measuredCost, bool
 void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
                              const double** distances, const double** nearestPoints,
                              const double** normals, const int** pieceIds) {
-    pairIds_.clear();
-    distances_.clear();
-    nearestPoints_.clear();
-    normals_.clear();
-    pieceIds_.clear();
-    overlapIds_.clear();
-    overlapDepths_.clear();
-    overlapPoints_.clear();
-    overlapNormals_.clear();
-    supportCounts_.clear();
-    supportCorners_.clear();
+    // Counted first and written in place: a query of a big pile publishes thousands of pairs,
+    // and appending their numbers one by one took longer than walking its pairs.
+    std::size_t nears = 0, overlaps = 0;
+    for (const PairRecord& record : records_) {
+        if (record.result.status == PairStatus::Overlapping) {
+            ++overlaps;
+            if (cutShort)
+                break; // the records after it are older ones
+        } else if (record.result.status == PairStatus::Near && !cutShort) {
+            ++nears;
+        }
+    }
+    pairIds_.resize(2 * nears);
+    distances_.resize(nears);
+    nearestPoints_.resize(6 * nears);
+    normals_.resize(3 * nears);
+    pieceIds_.resize(2 * nears);
+    supportCounts_.resize(nears);
+    supportCorners_.resize(4 * SupportCornersAtMost * nears);
+    overlapIds_.resize(2 * overlaps);
+    overlapDepths_.resize(overlaps);
+    overlapPoints_.resize(6 * overlaps);
+    overlapNormals_.resize(3 * overlaps);
+    auto copy3 = [](const double* from, double* to) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+    };
+    std::size_t near = 0, overlap = 0;
     for (const PairRecord& record : records_) {
         const kit::PairResult& r = record.result;
         if (r.status == PairStatus::Overlapping) {
-            overlapIds_.push_back(kit::firstOf(record.key));
-            overlapIds_.push_back(kit::secondOf(record.key));
-            overlapDepths_.push_back(r.depth);
-            overlapPoints_.insert(overlapPoints_.end(), r.pointFirst, r.pointFirst + 3);
-            overlapPoints_.insert(overlapPoints_.end(), r.pointSecond, r.pointSecond + 3);
-            overlapNormals_.insert(overlapNormals_.end(), r.normal, r.normal + 3);
+            overlapIds_[2 * overlap] = kit::firstOf(record.key);
+            overlapIds_[2 * overlap + 1] = kit::secondOf(record.key);
+            overlapDepths_[overlap] = r.depth;
+            copy3(r.pointFirst, &overlapPoints_[6 * overlap]);
+            copy3(r.pointSecond, &overlapPoints_[6 * overlap + 3]);
+            copy3(r.normal, &overlapNormals_[3 * overlap]);
+            ++overlap;
             if (cutShort)
-                break; // the records after it are older ones
+                break;
         }
         if (r.status != PairStatus::Near || cutShort)
             continue;
-        pairIds_.push_back(kit::firstOf(record.key));
-        pairIds_.push_back(kit::secondOf(record.key));
-        distances_.push_back(r.distance);
-        nearestPoints_.insert(nearestPoints_.end(), r.pointFirst, r.pointFirst + 3);
-        nearestPoints_.insert(nearestPoints_.end(), r.pointSecond, r.pointSecond + 3);
-        normals_.insert(normals_.end(), r.normal, r.normal + 3);
-        pieceIds_.push_back(r.pieceFirst);
-        pieceIds_.push_back(r.pieceSecond);
-        supportCounts_.push_back(r.support.corners);
+        pairIds_[2 * near] = kit::firstOf(record.key);
+        pairIds_[2 * near + 1] = kit::secondOf(record.key);
+        distances_[near] = r.distance;
+        copy3(r.pointFirst, &nearestPoints_[6 * near]);
+        copy3(r.pointSecond, &nearestPoints_[6 * near + 3]);
+        copy3(r.normal, &normals_[3 * near]);
+        pieceIds_[2 * near] = r.pieceFirst;
+        pieceIds_[2 * near + 1] = r.pieceSecond;
+        supportCounts_[near] = r.support.corners;
+        double* corners = &supportCorners_[4 * SupportCornersAtMost * near];
         for (int k = 0; k < SupportCornersAtMost; ++k) {
-            supportCorners_.insert(supportCorners_.end(), r.support.point[k],
-                                   r.support.point[k] + 3);
-            supportCorners_.push_back(r.support.separation[k]);
+            copy3(r.support.point[k], corners + 4 * k);
+            corners[4 * k + 3] = r.support.separation[k];
         }
         if (r.touching)
             ++stats_.touchingPairs;
+        ++near;
     }
     handOut(pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
 }

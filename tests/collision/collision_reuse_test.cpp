@@ -81,7 +81,9 @@ TEST(CollisionSceneRepeat, AQueryAfterNothingMovedAnswersAndCountsAsOneThatLooks
                 for (Pile* pile : {&repeating, &looking})
                     pile->scene.Set_Transformation(4, p.rotation, p.translation);
             }
-            looking.scene.setPairReuse(true); // a setting given again: the query looks
+            // A setting changed and changed back: the query looks.
+            looking.scene.setPairReuse(false);
+            looking.scene.setPairReuse(true);
             expectSame(runQuery(repeating.scene, kTolerance), runQuery(looking.scene, kTolerance));
             const CollisionStats &a = repeating.scene.stats(), &b = looking.scene.stats();
             EXPECT_EQ(a.queries, b.queries);
