@@ -126,14 +126,14 @@ class CollisionScene {
     // Whether a pair whose two transformations did not change since the last query may take
     // its last result instead of being measured again. On by default; results are the same.
     void setPairReuse(bool on) {
+        settled_ = settled_ && on == pairReuse_;
         pairReuse_ = on;
-        settled_ = false;
     }
     // Whether a query measures every pair even after one overlaps; off by default, for a
     // caller that halves its step on any overlap needs no more than the first.
     void setEveryPair(bool on) {
+        settled_ = settled_ && on == everyPair_;
         everyPair_ = on;
-        settled_ = false;
     }
 
     // Threads that measure the pairs of a query, from 1 to MaxKitThreads (clamped); every

@@ -66,8 +66,12 @@ TEST(CpuShares, HelpersKeepToTheirShares) {
         }
     });
     for (int slot = 1; slot < 3; ++slot) {
-        if (!seen[slot].empty()) { // a helper that came too late did not run
-            EXPECT_EQ(seen[slot], shares[slot - 1]) << "helper " << slot;
+        // A helper that came too late did not run. A share may run round the end of the
+        // list; the mask reads in order.
+        if (!seen[slot].empty()) {
+            std::vector<int> share = shares[slot - 1];
+            std::sort(share.begin(), share.end());
+            EXPECT_EQ(seen[slot], share) << "helper " << slot;
         }
     }
 }
