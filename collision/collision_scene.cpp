@@ -372,28 +372,29 @@ void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
         to[1] = from[1];
         to[2] = from[2];
     };
+    // The ids, the two points and the normal, which both lists give each pair.
+    auto writePair = [&](const PairRecord& record, std::size_t i, std::vector<int>& ids,
+                         std::vector<double>& points, std::vector<double>& normal) {
+        ids[2 * i] = kit::firstOf(record.key);
+        ids[2 * i + 1] = kit::secondOf(record.key);
+        copy3(record.result.pointFirst, &points[6 * i]);
+        copy3(record.result.pointSecond, &points[6 * i + 3]);
+        copy3(record.result.normal, &normal[3 * i]);
+    };
     std::size_t near = 0, overlap = 0;
     for (const PairRecord& record : records_) {
         const kit::PairResult& r = record.result;
         if (r.status == PairStatus::Overlapping) {
-            overlapIds_[2 * overlap] = kit::firstOf(record.key);
-            overlapIds_[2 * overlap + 1] = kit::secondOf(record.key);
+            writePair(record, overlap, overlapIds_, overlapPoints_, overlapNormals_);
             overlapDepths_[overlap] = r.depth;
-            copy3(r.pointFirst, &overlapPoints_[6 * overlap]);
-            copy3(r.pointSecond, &overlapPoints_[6 * overlap + 3]);
-            copy3(r.normal, &overlapNormals_[3 * overlap]);
             ++overlap;
             if (cutShort)
                 break;
         }
         if (r.status != PairStatus::Near || cutShort)
             continue;
-        pairIds_[2 * near] = kit::firstOf(record.key);
-        pairIds_[2 * near + 1] = kit::secondOf(record.key);
+        writePair(record, near, pairIds_, nearestPoints_, normals_);
         distances_[near] = r.distance;
-        copy3(r.pointFirst, &nearestPoints_[6 * near]);
-        copy3(r.pointSecond, &nearestPoints_[6 * near + 3]);
-        copy3(r.normal, &normals_[3 * near]);
         pieceIds_[2 * near] = r.pieceFirst;
         pieceIds_[2 * near + 1] = r.pieceSecond;
         supportCounts_[near] = r.support.corners;
