@@ -62,7 +62,7 @@ class WorkerPool {
     bool dispatch(int helpers, const Task& task);
     bool start(int count);
     void serve(Helper* helper, int index);
-    void wakeFrom(int index, int last);
+    void wakeFrom(int index, int count); // wakes its children among the first `count` helpers
 
     int threads_;
     Task task_{};
