@@ -28,7 +28,11 @@ struct WorkerPool::Helper {
 };
 
 WorkerPool::WorkerPool(int threads)
-    : threads_(std::max(threads, 1)), cpus_(helperCpus(threads_ - 1)) {}
+    : threads_(std::max(threads, 1)), cpus_(helperCpus(threads_ - 1)) {
+    // A summoned helper wakes others while the calling thread may be starting more: the list
+    // must never move.
+    helpers_.reserve(static_cast<std::size_t>(threads_ - 1));
+}
 
 WorkerPool::~WorkerPool() {
     for (auto& helper : helpers_) {
