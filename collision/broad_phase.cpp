@@ -16,9 +16,9 @@ void BroadPhase::insert(KitObject* object) {
         waiting_.resize(object->id() + 1, 0);
         boxes_.resize(object->id() + 1);
     }
-    boxes_[object->id()] = object->worldBox();
     if (registered(object) || waiting_[object->id()])
         return;
+    boxes_[object->id()] = object->worldBox(); // later ones come with boxChanged
     waiting_[object->id()] = 1;
     arriving_.push_back(object);
 }

@@ -202,6 +202,8 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         toPlace_.push_back(objects_[id].get());
     };
     marked_.resize(objects_.size(), 0);
+    if (!same && fresh_.size() < n)
+        fresh_.resize(n); // before the jobs point into it
     std::size_t old = 0;
     for (std::size_t c = 0; c < n; ++c) {
         const std::uint64_t key = candidates_[c];
@@ -213,8 +215,9 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         reuse_[c] = pairReuse_ && known && records_[old].versionFirst == versions_[first] &&
                     records_[old].versionSecond == versions_[second];
         if (!reuse_[c]) {
+            kit::PairResult* answer = same ? &records_[c].result : &fresh_[jobs_.size()];
             jobs_.push_back({objects_[first].get(), objects_[second].get(),
-                             known ? costs_[old] : meanCost_, nullptr});
+                             known ? costs_[old] : meanCost_, answer});
             needsPlacing(first);
             needsPlacing(second);
         } else if (records_[old].result.status == PairStatus::Overlapping && !everyPair_) {
@@ -225,17 +228,6 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
     const auto measuring = std::chrono::steady_clock::now();
     for (KitObject* object : toPlace_)
         marked_[object->id()] = 0;
-    if (fresh_.size() < jobs_.size())
-        fresh_.resize(jobs_.size());
-    for (std::size_t j = 0, c = 0; j < jobs_.size(); ++j, ++c) {
-        if (!same) {
-            jobs_[j].result = &fresh_[j];
-            continue;
-        }
-        while (reuse_[c])
-            ++c;
-        jobs_[j].result = &records_[c].result;
-    }
     workers_->measure(jobs_, toPlace_, objectCount(), tolerance, everyPair_);
     stats_.narrowPhaseSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
