@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "bench/cube_pile.h"
 #include "bench/host_steal.h"
@@ -166,24 +168,34 @@ BENCHMARK(BM_CubePileThreads)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+bool haveBenchScene(const std::string& name) {
+    return fs::exists(fs::path(KESTREL_BENCH_SCENES_DIR) / (name + ".scn"));
+}
+
+// A standard scene by name ("pile100"), or null where this machine has none.
+std::unique_ptr<Simulation> benchScene(const std::string& name) {
+    if (!haveBenchScene(name))
+        return nullptr;
+    const fs::path folder = KESTREL_BENCH_SCENES_DIR;
+    // The scenes name their geometry relative to their folder.
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    Diagnostics diagnostics(stderr);
+    std::unique_ptr<Simulation> sim = loadScene(name + ".scn", diagnostics);
+    fs::current_path(previous);
+    return sim;
+}
+
 // The standard scenes pile100 and pile1000 for the five seconds they are compared over, where
 // this machine has them: the landing and the piles settling, thousands of touching pairs.
 void BM_BenchScenePileThreads(benchmark::State& state) {
     const std::string name = "pile" + std::to_string(state.range(0));
-    const fs::path folder = KESTREL_BENCH_SCENES_DIR;
-    if (!fs::exists(folder / (name + ".scn"))) {
+    if (!haveBenchScene(name)) {
         state.SkipWithError("no standard scenes here");
         return;
     }
-    runThreads(state, name, static_cast<int>(state.range(1)), kFrames, [&] {
-        // The scenes name their geometry relative to their folder.
-        const fs::path previous = fs::current_path();
-        fs::current_path(folder);
-        Diagnostics diagnostics(stderr);
-        std::unique_ptr<Simulation> sim = loadScene(name + ".scn", diagnostics);
-        fs::current_path(previous);
-        return sim;
-    });
+    runThreads(state, name, static_cast<int>(state.range(1)), kFrames,
+               [&] { return benchScene(name); });
 }
 // pile100 takes a tenth of a second, which a single late wake-up can spoil: as many runs as
 // fill the benchmark's time. pile1000 takes seconds: once.
@@ -197,6 +209,67 @@ BENCHMARK(BM_BenchScenePileThreads)
     ->ArgNames({"cubes", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->UseRealTime();
+
+// What this machine allows threads that share nothing: `threads` copies of pile100, each
+// stepped on a thread of its own with the kit on one thread, all at once. The kit's query
+// seconds per simulated second of one copy, against one copy running alone, is how much the
+// processors slow each other down (concurrent_slowdown); threads / slowdown is the most that
+// sharing one scene's queries among that many threads could gain here (speedup_ceiling).
+void BM_IndependentPiles(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    const float frame = kSeconds / kFrames;
+    static double alone = 0.0; // query s per sim s of one copy running alone
+    double query = 0.0, wall = 0.0, stolen = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!haveBenchScene("pile100")) {
+            state.SkipWithError("no standard scenes here");
+            return;
+        }
+        std::vector<std::unique_ptr<Simulation>> sims;
+        for (int t = 0; t < threads; ++t) {
+            sims.push_back(benchScene("pile100"));
+            static_cast<SwiftContactModel*>(sims.back()->contactModel.get())->scene->setThreads(1);
+        }
+        state.ResumeTiming();
+        const double stolenBefore = hostStolenSeconds();
+        const auto started = std::chrono::steady_clock::now();
+        std::vector<std::thread> runners;
+        for (auto& sim : sims) {
+            runners.emplace_back([&sim, frame] {
+                for (int f = 0; f < kFrames; ++f)
+                    sim->advance(frame);
+            });
+        }
+        for (std::thread& runner : runners)
+            runner.join();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        stolen += hostStolenSeconds() - stolenBefore;
+        for (auto& sim : sims)
+            query += static_cast<SwiftContactModel*>(sim->contactModel.get())
+                         ->scene->stats()
+                         .querySeconds /
+                     threads;
+    }
+    const double perCopy = query / (kSeconds * static_cast<double>(state.iterations()));
+    if (threads == 1)
+        alone = perCopy;
+    state.counters["threads"] = threads;
+    state.counters["query_s_per_sim_s"] = perCopy;
+    state.counters["host_steal_cpus"] = wall > 0.0 ? stolen / wall : 0.0;
+    if (alone > 0.0 && perCopy > 0.0) {
+        state.counters["concurrent_slowdown"] = perCopy / alone;
+        state.counters["speedup_ceiling"] = threads * alone / perCopy;
+    }
+}
+BENCHMARK(BM_IndependentPiles)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 } // namespace
