@@ -220,13 +220,13 @@ void BM_IndependentPiles(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     const float frame = kSeconds / kFrames;
     static double alone = 0.0; // query s per sim s of one copy running alone
+    if (!haveBenchScene("pile100")) {
+        state.SkipWithError("no standard scenes here");
+        return;
+    }
     double query = 0.0, wall = 0.0, stolen = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!haveBenchScene("pile100")) {
-            state.SkipWithError("no standard scenes here");
-            return;
-        }
         std::vector<std::unique_ptr<Simulation>> sims;
         for (int t = 0; t < threads; ++t) {
             sims.push_back(benchScene("pile100"));
