@@ -50,6 +50,7 @@ struct Commands {
     std::string simulateThreads;
     std::string exportThreads;
     std::string exportFrames;
+    std::string exportVideo;
     std::function<int()> run;
 };
 
@@ -123,8 +124,17 @@ void addExport(CLI::App& app, Commands& c) {
                         "Write only frames FIRST to LAST, numbered as in the whole export; the "
                         "frames before are simulated without drawing (default: every frame)")
             ->type_name("FIRST:LAST");
+    CLI::Option* video =
+        cmd->add_option("--video", c.exportVideo,
+                        "Write the frames as one video FILE instead of numbered PNG files, at "
+                        "1/--dtime frames per second; .mp4, .mkv or .webm chooses the container "
+                        "(H.264 where there is an encoder for it)")
+            ->type_name("FILE");
     CLI::Option* threads = addThreads(cmd, c.exportThreads);
-    cmd->callback([&c, rotate, frames, threads] {
+    cmd->callback([&c, rotate, frames, threads, video] {
+        if (video->count() > 0) {
+            c.exporting.video = c.exportVideo;
+        }
         if (rotate->count() > 0) {
             c.exporting.viewRotate = c.viewRotate;
         }

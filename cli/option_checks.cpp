@@ -54,6 +54,20 @@ std::string checkFrames(const std::optional<std::string>& text, long long frames
     return {};
 }
 
+// Opens the encoder once before anything is drawn, so that an extension, a size or a folder
+// the video cannot have stops the export before its first frame.
+std::string checkVideo(const std::optional<std::string>& video, FrameExportSettings* s) {
+    if (!video) {
+        return {};
+    }
+    if (video->empty()) {
+        return named("--video", "needs a file name, such as out.mp4");
+    }
+    s->video = *video;
+    const std::string message = checkFrameExportVideo(*s);
+    return message.empty() ? message : named("--video", message);
+}
+
 // Message of the first failing check, or empty.
 template <typename... Checks> std::string firstFailure(Checks&&... checks) {
     std::string message;
@@ -251,7 +265,8 @@ std::string checkExportOptions(const ExportOptions& o, ExportPlan* plan) {
                        : "no frame lies between --tstart and --tend: the first step of --dtime "
                          "already passes --tend";
         },
-        [&] { return checkFrames(o.frames, plan->steps.frames, &s); });
+        [&] { return checkFrames(o.frames, plan->steps.frames, &s); },
+        [&] { return checkVideo(o.video, &s); });
     plan->viewTranslation = Vec3{InitialViewTranslation.x, InitialViewTranslation.y, -distance};
     return message;
 }

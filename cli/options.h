@@ -37,4 +37,5 @@ struct ExportOptions {
     std::optional<std::string> viewRotate; // X,Y,Z,DEGREES
     std::optional<std::string> frames;     // FIRST:LAST
     std::optional<std::string> threads;    // default: defaultKitThreads()
+    std::optional<std::string> video;      // one video file instead of numbered images
 };

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "images/pixmill.h"
 #include "render/frame_export_ahead.h"
 #include "render/frame_writers.h"
 #include "render/offscreen_frame.h"
+#include "render/video_writer.h"
 #include "sim/finite_state.h"
 #include "sim/simulation.h"
 
@@ -57,7 +59,32 @@ int percentOf(float t, const FrameExportSettings& s) {
     return percent >= 100.0f ? 100 : static_cast<int>(percent);
 }
 
+VideoFormat videoFormatOf(const FrameExportSettings& s) {
+    return {s.width, s.height, 1.0 / static_cast<double>(s.dTime)};
+}
+
+// A video with a failed frame would skip it unnoticed: it is not kept. One stopped on request
+// holds the frames drawn so far and is kept, as the image files of a stopped export are.
+void finishVideo(VideoWriter& video, const FrameExportSettings& s, FrameExportResult* result) {
+    std::string error;
+    if (result->failed == 0 && video.finish(&error)) {
+        result->video = s.video + " (" + video.codecName() + ", " +
+                        std::to_string(videoSide(s.width)) + "x" +
+                        std::to_string(videoSide(s.height)) + ")";
+        return;
+    }
+    if (result->firstError.empty()) {
+        result->firstError = error;
+    }
+    result->failed += result->written;
+    result->written = 0;
+}
+
 } // namespace
+
+std::string checkFrameExportVideo(const FrameExportSettings& s) {
+    return s.video.empty() ? std::string() : checkVideoOutput(s.video, videoFormatOf(s));
+}
 
 FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettings& s,
                                  const FrameExportCallback& progress,
@@ -83,26 +110,44 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
                          std::to_string(s.height) + "; nothing exported";
         return result;
     }
-    if (pixmillInit() == 0) {
+    std::unique_ptr<VideoWriter> video;
+    FrameWriters::Encode encode;
+    int encoders = FrameWriters::defaultThreads(bytes);
+    if (!s.video.empty()) {
+        video = VideoWriter::open(s.video, videoFormatOf(s), &result.message);
+        if (video == nullptr) {
+            result.message += "; nothing exported";
+            return result;
+        }
+        // A video takes its frames in order: one thread feeds the encoder, which has threads
+        // of its own.
+        encoders = 1;
+        encode = [&video](const FrameJob& job, std::string* error) {
+            return video->write(job.pixels, error);
+        };
+    } else if (pixmillInit() == 0) {
         result.message = "The image library could not start; nothing exported";
         return result;
+    } else {
+        pixmillSetParameter(0, "output", s.where.c_str());
     }
     result.ran = true;
-    pixmillSetParameter(0, "output", s.where.c_str());
 
     {
         // Frames are reported in order as their files are done, while later ones are drawn,
         // and simulated ahead on a thread of their own.
-        FrameWriters writers(s.width, s.height, FrameWriters::defaultThreads(bytes),
-                             [&](const FrameJob& job) {
-                                 ++(job.written ? result.written : result.failed);
-                                 if (!job.written && result.firstError.empty()) {
-                                     result.firstError = job.error;
-                                 }
-                                 if (progress) {
-                                     progress({job.frame, job.t, job.percent, job.written});
-                                 }
-                             });
+        FrameWriters writers(
+            s.width, s.height, encoders,
+            [&](const FrameJob& job) {
+                ++(job.written ? result.written : result.failed);
+                if (!job.written && result.firstError.empty()) {
+                    result.firstError = job.error;
+                }
+                if (progress) {
+                    progress({job.frame, job.t, job.percent, job.written});
+                }
+            },
+            encode);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         const long long last = s.lastFrame < 0 ? plan.frames - 1 : s.lastFrame;
         SimulationAhead ahead(simulation, s, last);
@@ -132,6 +177,10 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
         result.t = ahead.t();
     }
     result.nonFiniteBodies = nonFiniteBodies(simulation);
-    pixmillShutdown();
+    if (video) {
+        finishVideo(*video, s, &result);
+    } else {
+        pixmillShutdown();
+    }
     return result;
 }

@@ -22,6 +22,9 @@ struct FrameExportSettings {
     // lastFrame -1: up to the end.
     long long firstFrame = 0;
     long long lastFrame = -1;
+    // Not empty: the frames go into this one video file, at 1 / dTime frames a second, instead
+    // of numbered images (prefix and where are then unused).
+    std::string video;
 };
 
 // Limits past which an export cannot be meant: buffers that do not fit and loops that would
@@ -47,6 +50,10 @@ std::string checkFrameExport(const FrameExportSettings& settings, FrameExportPla
 std::string checkExportSubSteps(const FrameExportPlan& plan, float dTime, float maxStep,
                                 int bodies);
 
+// Empty when the settings' video, if any, can be written: a known extension, an encoder that
+// takes the size and rate, a folder that can be written. Writes nothing.
+std::string checkFrameExportVideo(const FrameExportSettings& settings);
+
 // Reported after every frame, once its file has been written or has failed.
 struct FrameExportProgress {
     int frame = 0;   // number in the file name
@@ -69,6 +76,7 @@ struct FrameExportResult {
     bool stopped = false;        // ended early on request
     std::string nonFiniteBodies; // bodies whose state stopped being finite, e.g. "2, 5"
     float t = 0.0f;              // simulated seconds the simulation advanced in all
+    std::string video;           // the video written, with its codec and size
 
     // Every planned frame was written and the motion stayed finite.
     bool succeeded() const { return ran && failed == 0 && nonFiniteBodies.empty() && !stopped; }

@@ -86,6 +86,9 @@ std::string frameExportSummary(const FrameExportResult& result) {
     const auto frames = [](int n) { return std::to_string(n) + (n == 1 ? " frame" : " frames"); };
     std::string text = frameExportTimeText(result.t) + ": " + frames(result.written) +
                        " written, " + std::to_string(result.failed) + " failed";
+    if (!result.video.empty()) {
+        text += " to " + result.video;
+    }
     if (result.stopped) {
         text += "; stopped";
     }

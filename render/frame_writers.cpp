@@ -40,8 +40,8 @@ int FrameWriters::defaultThreads(std::size_t frameBytes) {
     return std::clamp(std::min(cores - 1, byMemory), 1, 4);
 }
 
-FrameWriters::FrameWriters(int width, int height, int threads, Finished finished)
-    : width_(width), height_(height), finished_(std::move(finished)) {
+FrameWriters::FrameWriters(int width, int height, int threads, Finished finished, Encode encode)
+    : width_(width), height_(height), finished_(std::move(finished)), encode_(std::move(encode)) {
     threads = std::max(threads, 1);
     // Every encoder busy, one frame waiting for the next free encoder and one being drawn.
     const std::size_t buffers = static_cast<std::size_t>(threads) + 2;
@@ -144,7 +144,8 @@ void FrameWriters::work() {
 void FrameWriters::encode(std::size_t slot) {
     FrameJob& job = slots_[slot];
     try {
-        job.written = writeFrameImage(job.name, width_, height_, job.pixels, &job.error);
+        job.written = encode_ ? encode_(job, &job.error)
+                              : writeFrameImage(job.name, width_, height_, job.pixels, &job.error);
     } catch (const std::bad_alloc&) {
         // An encoder thread must not take the process down: the frame fails, the export goes on.
         job.written = false;

@@ -26,10 +26,14 @@ struct FrameJob {
 class FrameWriters {
   public:
     using Finished = std::function<void(const FrameJob&)>;
+    // Writes one frame; true when it was written, otherwise `error` says why. Called on the
+    // encoder threads, and only ever on one at a time when there is one encoder.
+    using Encode = std::function<bool(const FrameJob&, std::string* error)>;
 
-    // `threads` encoders (at least one); the image library must be initialised with "output"
-    // set for as long as the object lives.
-    FrameWriters(int width, int height, int threads, Finished finished);
+    // `threads` encoders (at least one). Without `encode`, each frame is written as an image
+    // file named by its job, and the image library must be initialised with "output" set for
+    // as long as the object lives. With one thread, frames are encoded in their order.
+    FrameWriters(int width, int height, int threads, Finished finished, Encode encode = {});
     ~FrameWriters(); // waits for and reports every frame handed over
     FrameWriters(const FrameWriters&) = delete;
     FrameWriters& operator=(const FrameWriters&) = delete;
@@ -57,6 +61,7 @@ class FrameWriters {
     int width_;
     int height_;
     Finished finished_;
+    Encode encode_;
     std::vector<FrameJob> slots_; // a ring: frames in submission order
     std::vector<bool> done_;
     std::size_t oldest_ = 0;         // first slot not yet reported

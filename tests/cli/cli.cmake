@@ -27,3 +27,16 @@ add_dependencies(cli_end_to_end_test kestrel-cli)
 add_test(NAME cli_links_no_window_system COMMAND ldd $<TARGET_FILE:kestrel-cli>)
 set_tests_properties(cli_links_no_window_system PROPERTIES
   FAIL_REGULAR_EXPRESSION "libQt|libX11|libxcb|libGLX|libdbus|libxkbcommon")
+
+# Videos written by the built program, decoded back with FFmpeg's libraries.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFMPEG_DECODE REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+kestrel_add_test(cli_video_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cli_runner.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/scene_folder.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/video_export_test.cpp
+          ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
+  LIBS kestrel_pixmill kestrel_geometry PkgConfig::FFMPEG_DECODE)
+target_compile_definitions(cli_video_test PRIVATE
+  KESTREL_CLI_PATH="$<TARGET_FILE:kestrel-cli>" KESTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(cli_video_test kestrel-cli)
