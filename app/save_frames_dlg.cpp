@@ -1,6 +1,7 @@
 #include "app/save_frames_dlg.h"
 
 #include <QCloseEvent>
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -8,7 +9,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
+#include <filesystem>
 
 #include "render/frame_export.h"
 #include "render/gl_context.h"
@@ -17,6 +20,8 @@
 namespace {
 
 constexpr const char* SettingsGroup = "SaveFrames";
+constexpr const char* VideoKey = "video"; // true: one video file rather than images
+constexpr const char* VideoExtension = ".mp4";
 
 // The program's settings, under one name whatever the process is called.
 QSettings programSettings() {
@@ -55,6 +60,13 @@ CSaveFramesDlg::CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext
     browseButton = new QPushButton("Browse...", this);
     grid->addWidget(browseButton, 6, 2);
 
+    imagesRadio = new QRadioButton("Image files", this);
+    videoRadio = new QRadioButton("Video file", this);
+    (settings.value(VideoKey).toBool() ? videoRadio : imagesRadio)->setChecked(true);
+    // Beside the prefix, which names either.
+    grid->addWidget(imagesRadio, 4, 2);
+    grid->addWidget(videoRadio, 5, 2);
+
     const int textWidth = fontMetrics().averageCharWidth() * 36;
     folderLabel = new QLabel(this);
     folderLabel->setTextFormat(Qt::PlainText);
@@ -79,8 +91,8 @@ CSaveFramesDlg::CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext
     grid->setRowStretch(8, 1);
 
     // The tab order of the layout: the buttons first, then the fields top to bottom.
-    QWidget* order[] = {okButton, cancelButton, widthEdit, heightEdit, tstartEdit,
-                        tendEdit, prefixEdit,   dTimeEdit, whereEdit,  browseButton};
+    QWidget* order[] = {okButton,   cancelButton, widthEdit, heightEdit,   tstartEdit,  tendEdit,
+                        prefixEdit, dTimeEdit,    whereEdit, browseButton, imagesRadio, videoRadio};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -89,6 +101,7 @@ CSaveFramesDlg::CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext
     connect(browseButton, &QPushButton::clicked, this, &CSaveFramesDlg::onBrowse);
     connect(whereEdit, &QLineEdit::textChanged, this, &CSaveFramesDlg::showFolder);
     connect(prefixEdit, &QLineEdit::textChanged, this, &CSaveFramesDlg::showFolder);
+    connect(videoRadio, &QRadioButton::toggled, this, &CSaveFramesDlg::showFolder);
     showFolder();
 }
 
@@ -129,6 +142,10 @@ QWidget* CSaveFramesDlg::control(Control id) const {
         return folderLabel;
     case BrowseButton:
         return browseButton;
+    case ImageFilesRadio:
+        return imagesRadio;
+    case VideoFileRadio:
+        return videoRadio;
     }
     return nullptr;
 }
@@ -160,6 +177,18 @@ void CSaveFramesDlg::remember() const {
     for (const ExportFieldKey& field : ExportFieldKeys) {
         settings.setValue(field.key, QString::fromStdString(texts.*field.text));
     }
+    settings.setValue(VideoKey, videoRadio->isChecked());
+}
+
+// The video beside where the frames would go: Where (else the working directory) joined with
+// Prefix, as the image files are named.
+std::string CSaveFramesDlg::videoPath() const {
+    const ExportFieldTexts texts = fieldTexts();
+    const std::filesystem::path name = texts.prefix + VideoExtension;
+    if (name.is_absolute() || texts.where.empty()) {
+        return name.string();
+    }
+    return (std::filesystem::path(texts.where) / name).string();
 }
 
 void CSaveFramesDlg::showStatus(const std::string& text) {
@@ -170,8 +199,12 @@ void CSaveFramesDlg::showStatus(const std::string& text) {
 }
 
 void CSaveFramesDlg::showFolder() {
-    folderLabel->setText(QString::fromStdString(
-        breakablePathText("Frames go to " + exportFolderText(fieldTexts()))));
+    const std::string text =
+        videoRadio->isChecked()
+            ? "The video goes to " +
+                  std::filesystem::absolute(videoPath()).lexically_normal().string()
+            : "Frames go to " + exportFolderText(fieldTexts());
+    folderLabel->setText(QString::fromStdString(breakablePathText(text)));
     fitStatus();
 }
 
@@ -201,7 +234,14 @@ void CSaveFramesDlg::onOk() {
         return;
     }
     remember();
-    const ExportFields fields = readExportFields(fieldTexts());
+    ExportFields fields = readExportFields(fieldTexts());
+    if (fields.settings && videoRadio->isChecked()) {
+        fields.settings->video = videoPath();
+        fields.message = checkFrameExportVideo(*fields.settings);
+        if (!fields.message.empty()) {
+            fields.settings.reset();
+        }
+    }
     if (!fields.settings) {
         showStatus(fields.message); // nothing ran: the fields can be corrected and OK pressed again
         return;

@@ -8,6 +8,7 @@ class GlContext;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QRadioButton;
 class QPushButton;
 class SceneSimulation;
 
@@ -33,8 +34,10 @@ class CSaveFramesDlg : public QDialog {
         ProgressBar = 1007,
         StatusText = 1008,
         WhereEdit = 1009,
-        FolderText = 1010,   // the folder the frames go to, in full
-        BrowseButton = 1011, // picks the Where folder
+        FolderText = 1010,      // the folder the frames go to, in full
+        BrowseButton = 1011,    // picks the Where folder
+        ImageFilesRadio = 1012, // numbered images, Prefix + number + .png
+        VideoFileRadio = 1013,  // one video, Prefix + .mp4
     };
 
     // Neither the simulation nor the context is owned.
@@ -68,10 +71,13 @@ class CSaveFramesDlg : public QDialog {
     ExportFieldTexts fieldTexts() const;
     void remember() const;
     QLineEdit* addField(int row, const char* label, const std::string& text);
+    std::string videoPath() const;
 
     QLineEdit* whereEdit;
     QLabel* folderLabel;
     QPushButton* browseButton;
+    QRadioButton* imagesRadio;
+    QRadioButton* videoRadio;
     QLabel* statusLabel;
     QString status;
     QProgressBar* progressBar;

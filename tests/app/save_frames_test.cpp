@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -197,6 +198,37 @@ TEST_F(SaveFrames, CancelStopsAfterTheCurrentFrameAndKeepsWhatIsWritten) {
     EXPECT_NE(status.find(std::to_string(written) + " frames written, 0 failed"), std::string::npos)
         << status;
     EXPECT_TRUE(r.cancelEnabledAfter);
+}
+
+// Video file: one file named by the prefix in the folder, instead of numbered images; a
+// folder that does not exist is refused before anything runs.
+TEST_F(SaveFrames, VideoFileWritesOneVideoNamedByThePrefix) {
+    const SaveFramesRun r = run([&](CSaveFramesDlg& d) {
+        static_cast<QRadioButton*>(d.control(CSaveFramesDlg::VideoFileRadio))->setChecked(true);
+        edit(d, CSaveFramesDlg::TendEdit, "0.3");
+        edit(d, CSaveFramesDlg::PrefixEdit, "run");
+        const auto* shown = static_cast<QLabel*>(d.control(CSaveFramesDlg::FolderText));
+        EXPECT_NE(shown->text()
+                      .remove(QChar(0x200b))
+                      .toStdString()
+                      .find("The video goes to " + folder.str() + "/run.mp4"),
+                  std::string::npos)
+            << shown->text().toStdString();
+    });
+    EXPECT_EQ(files(), std::set<std::string>{"run.mp4"});
+    EXPECT_NE(r.finalStatus.toStdString().find("10 frames written, 0 failed to "),
+              std::string::npos)
+        << r.finalStatus.toStdString();
+
+    const SaveFramesRun missing = run([&](CSaveFramesDlg& d) {
+        EXPECT_TRUE(
+            static_cast<QRadioButton*>(d.control(CSaveFramesDlg::VideoFileRadio))->isChecked())
+            << "the choice is remembered";
+        edit(d, CSaveFramesDlg::WhereEdit, folder.str() + "/not-there");
+    });
+    EXPECT_NE(missing.finalStatus.toStdString().find("does not exist"), std::string::npos)
+        << missing.finalStatus.toStdString();
+    EXPECT_TRUE(missing.okEnabledAfter);
 }
 
 TEST_F(SaveFrames, AFailedFrameShowsItsReasonInFull) {
