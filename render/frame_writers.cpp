@@ -44,7 +44,7 @@ FrameWriters::FrameWriters(int width, int height, int threads, Finished finished
     : width_(width), height_(height), finished_(std::move(finished)), encode_(std::move(encode)) {
     threads = std::max(threads, 1);
     // Every encoder busy, one frame waiting for the next free encoder and one being drawn.
-    const std::size_t buffers = static_cast<std::size_t>(threads) + 2;
+    const std::size_t buffers = static_cast<std::size_t>(threads) + (encode_ ? 6 : 2);
     slots_.resize(buffers);
     done_.assign(buffers, false);
     try {

@@ -12,6 +12,17 @@
 
 static_assert(std::bit_cast<unsigned>(SceneSimulation::DefaultFrameInterval) == 0x3D088888u);
 
+namespace {
+
+// What a scene without a light statement is lit by: the demo scene's key light, a point light
+// above, to the right of and in front of the origin (world units). Without it such a scene
+// shows only the faint global ambient light, almost black; a scene that wants that look names
+// a black light, light(0,0,0, 0,0,0, 0,0,1,0).
+const Light DefaultLight = {
+    {0.85f, 0.85f, 0.8f}, {5.0f, 10.0f, 10.0f, 1.0f}, {0.15f, 0.15f, 0.15f}};
+
+} // namespace
+
 SceneSimulation::SceneSimulation() : Simulation(std::make_unique<SwiftContactModel>()) {}
 
 SceneSimulation::~SceneSimulation() {
@@ -43,10 +54,11 @@ void SceneSimulation::buildLightList() {
     if (lightList == 0)
         return;
     glNewList(lightList, GL_COMPILE);
-    for (int i = 0; i < lightCount; ++i) {
+    const int count = lightCount > 0 ? lightCount : 1;
+    for (int i = 0; i < count; ++i) {
         // Eight GL lights: from the eighth on, each light overwrites the last one.
         const GLenum id = GL_LIGHT0 + (i < 7 ? i : 7);
-        const Light& l = lights[i];
+        const Light& l = lightCount > 0 ? lights[i] : DefaultLight;
         const GLfloat ambient[4] = {l.ambient.x, l.ambient.y, l.ambient.z, 1.0f};
         const GLfloat diffuse[4] = {l.diffuse.x, l.diffuse.y, l.diffuse.z, 1.0f};
         const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};

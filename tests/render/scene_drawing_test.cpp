@@ -82,6 +82,28 @@ TEST_F(SceneDrawing, ALitCubeShowsItsColourWhereItStands) {
     expectColour(readPixel(44, 50), bytes(0, 0, 0));
 }
 
+// A scene without light statements is lit by the demo's key light, not left to OpenGL's faint
+// global ambient; a black light brings that look back.
+TEST_F(SceneDrawing, ASceneWithoutLightsHasTheKeyLight) {
+    addBox(scene, Vec3{1.5f, 0.0f, 0.0f}, 1.0f, Vec3{1.0f, 0.5f, 0.0f});
+    scene.buildLightList();
+    frame(&scene);
+    const Pixel keyLit = readPixel(44, Centre);
+    EXPECT_GT(keyLit[0], 200);
+    EXPECT_GT(keyLit[1], 100);
+    EXPECT_EQ(scene.lightCount, 0) << "the default light is not one of the scene's";
+
+    SceneSimulation dark;
+    addBox(dark, Vec3{1.5f, 0.0f, 0.0f}, 1.0f, Vec3{1.0f, 0.5f, 0.0f});
+    dark.addLight(light(Vec3{0, 0, 0}));
+    dark.buildLightList();
+    frame(&dark);
+    expectColour(readPixel(44, Centre), bytes(0.2f, 0.1f, 0.0f));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    for (int i = 1; i < 8; ++i)
+        EXPECT_FALSE(glIsEnabled(GL_LIGHT0 + i)) << "light " << i;
+}
+
 TEST_F(SceneDrawing, ATexturedSquareShowsItsTexelsModulatedByTheLitColour) {
     // Quadrants, top row first: red | green over blue | white.
     FakeImage quadrants;
@@ -167,16 +189,6 @@ TEST_F(SceneDrawing, AddLightKeepsTheFirstTen) {
         EXPECT_EQ(scene.addLight(light(Vec3{float(i), 0, 0})), i < 10);
     EXPECT_EQ(scene.lightCount, 10);
     EXPECT_FLOAT_EQ(scene.lights[9].diffuse.x, 9.0f);
-}
-
-TEST_F(SceneDrawing, WithoutLightsOnlyTheGlobalAmbientLights) {
-    addBox(scene, Vec3{}, 1.0f, Vec3{1, 1, 1});
-    scene.buildLightList();
-    frame(&scene);
-    expectColour(readPixel(Centre, Centre), bytes(0.2f, 0.2f, 0.2f));
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    for (int i = 0; i < 8; ++i)
-        EXPECT_FALSE(glIsEnabled(GL_LIGHT0 + i)) << "light " << i;
 }
 
 TEST_F(SceneDrawing, TheLightListDisablesNoLightsOfAnEarlierScene) {

@@ -1,0 +1,23 @@
+#include "files/program_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string programFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.parent_path().string();
+}
+
+std::string installedOrBuilt(const std::string& relative, const std::string& built) {
+    const std::string folder = programFolder();
+    if (!folder.empty()) {
+        std::error_code error;
+        const std::filesystem::path installed =
+            (std::filesystem::path(folder) / relative).lexically_normal();
+        if (std::filesystem::exists(installed, error)) {
+            return installed.string();
+        }
+    }
+    return built;
+}
