@@ -3,6 +3,7 @@
 #include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/headless.h"
+#include "cli/missing_files.h"
 #include "cli/scene_warnings.h"
 
 namespace {
@@ -32,5 +33,15 @@ int runCheck(const CheckOptions& options) {
     if (!writeStandardOutput("check", verdict)) {
         return ExitFailed;
     }
-    return loaded.scene != nullptr ? ExitOk : ExitFailed;
+    if (loaded.scene == nullptr) {
+        return ExitFailed;
+    }
+    if (!options.allowMissing) {
+        if (const std::string problem = missingFilesProblem(*loaded.scene, name);
+            !problem.empty()) {
+            writeStandardOutput("check", problem + "\n");
+            return ExitFailed;
+        }
+    }
+    return ExitOk;
 }

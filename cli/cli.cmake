@@ -11,7 +11,8 @@ add_library(kestrel_cli_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/info_json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/info_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_summary.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/progress_bar.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/progress_bar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_suggestion.cpp)
 target_include_directories(kestrel_cli_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_cli_support
   PUBLIC kestrel_sim kestrel_math kestrel_frame_export nlohmann_json::nlohmann_json
@@ -23,6 +24,7 @@ add_library(kestrel_cli STATIC
   ${CMAKE_CURRENT_LIST_DIR}/command_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/headless.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_warnings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/missing_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/info_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulate_command.cpp

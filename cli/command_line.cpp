@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "cli/command_output.h"
+#include "cli/command_suggestion.h"
 #include "cli/commands.h"
 #include "collision/collision_scene.h"
 
@@ -16,10 +17,47 @@ namespace {
 
 constexpr const char* VersionText = "kestrel-cli " KESTREL_VERSION;
 
-CLI::App* addCommand(CLI::App& app, const char* name, const char* description) {
+CLI::App* addCommand(CLI::App& app, const char* name, const char* description,
+                     const char* examples) {
     CLI::App* command = app.add_subcommand(name, description);
     command->set_version_flag("--version", VersionText);
+    command->footer(std::string("Examples:\n") + examples);
     return command;
+}
+
+void addAllowMissing(CLI::App* command, bool& value) {
+    command->add_flag("--allow-missing", value,
+                      "Go on when no body that can move was loaded because files were missing");
+}
+
+void addQuiet(CLI::App* command, bool& value) {
+    command->add_flag("-q,--quiet", value, "No progress bar (there is none unless on a terminal)");
+}
+
+// "kestrel-cli chek ...": a first word that is neither an option nor a command, named with
+// the command it most resembles; empty when the first word is fine for the parser.
+std::string unknownCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') {
+        return {};
+    }
+    const std::string word = argv[1];
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == word) {
+            return {};
+        }
+        names.push_back(command->get_name());
+    }
+    const std::string closest = closestName(word, names);
+    std::string message = "unknown command '" + word + "'";
+    if (!closest.empty()) {
+        return message + "; did you mean '" + closest + "'?";
+    }
+    message += "; the commands are";
+    for (const std::string& name : names) {
+        message += (name == names.front() ? " " : ", ") + name;
+    }
+    return message;
 }
 
 // An option whose value is kept as text for the command's own checks, with its default shown
@@ -55,13 +93,19 @@ struct Commands {
 };
 
 void addCheck(CLI::App& app, Commands& c) {
-    CLI::App* cmd = addCommand(app, "check", "Load a scene and print every diagnostic");
+    CLI::App* cmd = addCommand(app, "check", "Load a scene and print every diagnostic",
+                               "  kestrel-cli check data/scenes/demo.scn\n"
+                               "  kestrel-cli check scene.scn --allow-missing\n"
+                               "  for f in data/scenes/*.scn; do kestrel-cli check \"$f\"; done\n");
     cmd->add_option("SCENE", c.check.scene, "Scene file")->required();
+    addAllowMissing(cmd, c.check.allowMissing);
     cmd->callback([&c] { c.run = [&c] { return runCheck(c.check); }; });
 }
 
 void addInfo(CLI::App& app, Commands& c) {
-    CLI::App* cmd = addCommand(app, "info", "Print the world settings and every body of a scene");
+    CLI::App* cmd = addCommand(app, "info", "Print the world settings and every body of a scene",
+                               "  kestrel-cli info data/scenes/demo.scn\n"
+                               "  kestrel-cli info data/scenes/demo.scn --json > demo.json\n");
     cmd->add_option("SCENE", c.info.scene, "Scene file")->required();
     cmd->add_flag("--json", c.info.json, "One JSON document with keys settings and bodies");
     cmd->callback([&c] { c.run = [&c] { return runInfo(c.info); }; });
@@ -69,7 +113,11 @@ void addInfo(CLI::App& app, Commands& c) {
 
 void addSimulate(CLI::App& app, Commands& c) {
     CLI::App* cmd =
-        addCommand(app, "simulate", "Advance a scene frame by frame as the window's timer does");
+        addCommand(app, "simulate", "Advance a scene frame by frame as the window's timer does",
+                   "  kestrel-cli simulate data/scenes/stack.scn --seconds 5\n"
+                   "  kestrel-cli simulate data/scenes/demo.scn --seconds 10 --csv motion.csv\n"
+                   "  kestrel-cli simulate data/scenes/demo.scn --seconds 2 --step 0.001 --csv - "
+                   "| head\n");
     SimulateOptions& o = c.simulate;
     cmd->add_option("SCENE", o.scene, "Scene file")->required();
     cmd->add_option("--seconds", o.seconds, "Simulated seconds to cover")
@@ -85,6 +133,8 @@ void addSimulate(CLI::App& app, Commands& c) {
                                        "standard output)")
                            ->type_name("FILE");
     CLI::Option* threads = addThreads(cmd, c.simulateThreads);
+    addAllowMissing(cmd, o.allowMissing);
+    addQuiet(cmd, o.quiet);
     cmd->callback([&c, step, csv, threads] {
         if (step->count() > 0) {
             c.simulate.step = c.simulateStep;
@@ -100,9 +150,15 @@ void addSimulate(CLI::App& app, Commands& c) {
 }
 
 void addExport(CLI::App& app, Commands& c) {
-    CLI::App* cmd = addCommand(app, "export",
-                               "Write an interval of a scene's animation as numbered PNG files, "
-                               "as Save Frames does");
+    CLI::App* cmd =
+        addCommand(app, "export",
+                   "Write an interval of a scene's animation as numbered PNG files or one video, "
+                   "as Save Frames does",
+                   "  kestrel-cli export data/scenes/demo.scn --tend 2 --where /tmp/frames\n"
+                   "  kestrel-cli export data/scenes/demo.scn --video demo.mp4\n"
+                   "  kestrel-cli export data/scenes/demo.scn --width 1280 --height 720 "
+                   "--video demo.webm\n"
+                   "  kestrel-cli export data/scenes/demo.scn --frames 0:99 --where frames\n");
     ExportOptions& o = c.exporting;
     cmd->add_option("SCENE", o.scene, "Scene file")->required();
     addText(cmd, "--width", o.width, "Picture width", "PIXELS");
@@ -131,6 +187,8 @@ void addExport(CLI::App& app, Commands& c) {
                         "(H.264 where there is an encoder for it)")
             ->type_name("FILE");
     CLI::Option* threads = addThreads(cmd, c.exportThreads);
+    addAllowMissing(cmd, o.allowMissing);
+    addQuiet(cmd, o.quiet);
     cmd->callback([&c, rotate, frames, threads, video] {
         if (video->count() > 0) {
             c.exporting.video = c.exportVideo;
@@ -166,6 +224,9 @@ int runCommandLine(int argc, char** argv) {
     addInfo(app, commands);
     addSimulate(app, commands);
     addExport(app, commands);
+    if (const std::string unknown = unknownCommand(app, argc, argv); !unknown.empty()) {
+        return usageError("", unknown);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -1,8 +1,10 @@
 #include <string>
+#include <unistd.h>
 
 #include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/headless.h"
+#include "cli/missing_files.h"
 #include "cli/option_checks.h"
 #include "cli/progress_bar.h"
 #include "cli/scene_warnings.h"
@@ -37,6 +39,12 @@ int runExport(const ExportOptions& options) {
     if (loaded.scene == nullptr) {
         return failure(Command, options.scene + ": the scene does not load; nothing exported");
     }
+    if (!options.allowMissing) {
+        if (const std::string problem = missingFilesProblem(*loaded.scene, options.scene);
+            !problem.empty()) {
+            return failure(Command, problem + "; nothing exported");
+        }
+    }
     if (plan.threads > 0) {
         loaded.scene->setWorkerThreads(plan.threads);
     }
@@ -56,7 +64,7 @@ int runExport(const ExportOptions& options) {
     removeTempFilesOnInterrupt();
     const long long first = plan.settings.firstFrame;
     const long long total = plan.settings.lastFrame - first + 1;
-    ProgressBar bar(stderr);
+    ProgressBar bar(stderr, !options.quiet && isatty(fileno(stderr)) == 1);
     const FrameExportResult result =
         runFrameExport(*loaded.scene, plan.settings, [&](const FrameExportProgress& p) {
             bar.update(p.percent, frameExportTimeText(p.t) + " frame " +

@@ -9,6 +9,7 @@
 
 struct CheckOptions {
     std::string scene;
+    bool allowMissing = false; // a scene whose files were all missing still passes
 };
 
 struct InfoOptions {
@@ -22,6 +23,8 @@ struct SimulateOptions {
     std::optional<std::string> step;    // default: the scene's timer tick
     std::optional<std::string> csv;     // "-": standard output
     std::optional<std::string> threads; // default: defaultKitThreads()
+    bool allowMissing = false;          // run a scene whose files were all missing
+    bool quiet = false;                 // no progress bar
 };
 
 struct ExportOptions {
@@ -38,4 +41,6 @@ struct ExportOptions {
     std::optional<std::string> frames;     // FIRST:LAST
     std::optional<std::string> threads;    // default: defaultKitThreads()
     std::optional<std::string> video;      // one video file instead of numbered images
+    bool allowMissing = false;             // export a scene whose files were all missing
+    bool quiet = false;                    // no progress bar
 };

@@ -2,16 +2,20 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <unistd.h>
 
 #include "cli/command_output.h"
 #include "cli/commands.h"
 #include "cli/csv_writer.h"
 #include "cli/headless.h"
+#include "cli/missing_files.h"
 #include "cli/option_checks.h"
+#include "cli/progress_bar.h"
 #include "cli/run_summary.h"
 #include "cli/scene_warnings.h"
 #include "images/pixmill_atomic_file.h"
 #include "images/pixmill_interrupt_cleanup.h"
+#include "render/frame_export.h"
 #include "sim/finite_state.h"
 #include "sim/sim_timer.h"
 
@@ -68,6 +72,12 @@ int runSimulate(const SimulateOptions& options) {
         return failure(Command, options.scene + ": the scene does not load");
     }
     SceneSimulation& scene = *loaded.scene;
+    if (!options.allowMissing) {
+        if (const std::string problem = missingFilesProblem(scene, options.scene);
+            !problem.empty()) {
+            return failure(Command, problem + "; nothing simulated");
+        }
+    }
     if (plan.threads > 0) {
         scene.setWorkerThreads(plan.threads);
     }
@@ -110,14 +120,23 @@ int runSimulate(const SimulateOptions& options) {
     const SimulationStats simulationBefore = scene.stats;
     const ContactStats contactsBefore = scene.contactModel->stats;
     std::chrono::steady_clock::duration wall{};
+    // On a terminal, as the export shows it; the bar redraws at most ten times a second.
+    ProgressBar bar(stderr, !options.quiet && isatty(fileno(stderr)) == 1);
     for (long long frame = 1; frame <= frames; ++frame) {
         const auto start = std::chrono::steady_clock::now();
         scene.advance(step);
         wall += std::chrono::steady_clock::now() - start;
+        const float t = static_cast<float>(static_cast<double>(frame) * step);
         if (csv) {
-            csv->writeFrame(static_cast<float>(static_cast<double>(frame) * step), scene);
+            csv->writeFrame(t, scene);
+        }
+        if (bar.enabled()) {
+            bar.update(static_cast<int>(frame * 100 / frames), frameExportTimeText(t) + " frame " +
+                                                                   std::to_string(frame) + "/" +
+                                                                   std::to_string(frames));
         }
     }
+    bar.finish();
 
     RunSummary summary;
     summary.frames = frames;

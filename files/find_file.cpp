@@ -3,6 +3,7 @@
 #include "files/path_text.h"
 
 #include <array>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -44,8 +45,9 @@ std::string joinExpanded(const std::string& expanded, const std::string& name) {
 
 } // namespace
 
-std::optional<std::string> findFile(const std::string& name, const char* extension,
-                                    const char* searchPath) {
+std::vector<std::string> findFileCandidates(const std::string& name, const char* extension,
+                                            const char* searchPath) {
+    std::vector<std::string> candidates;
     std::string candidate = toHostSeparators(name);
     if (extension)
         candidate += std::string(".") + extension;
@@ -64,14 +66,18 @@ std::optional<std::string> findFile(const std::string& name, const char* extensi
             // names no place to look.
             if (!expansion.complete || expansion.text.empty())
                 continue;
-            std::string path = joinExpanded(expansion.text, candidate);
-            if (fileExists(path))
-                return path;
+            candidates.push_back(joinExpanded(expansion.text, candidate));
         }
     }
+    candidates.push_back(candidate);
+    return candidates;
+}
 
-    if (fileExists(candidate))
-        return candidate;
+std::optional<std::string> findFile(const std::string& name, const char* extension,
+                                    const char* searchPath) {
+    for (std::string& path : findFileCandidates(name, extension, searchPath))
+        if (fileExists(path))
+            return std::move(path);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Locates `name` (with "." + extension appended when `extension` is given) along a search
 // path of ';'-separated directories that may refer to environment variables as &NAME&.
@@ -10,6 +11,11 @@
 // when found as given), or nothing.
 std::optional<std::string> findFile(const std::string& name, const char* extension,
                                     const char* searchPath);
+
+// Every path findFile tries for these arguments, in its order: one per directory of the
+// search path, absolute, then the candidate as given (relative to the working directory).
+std::vector<std::string> findFileCandidates(const std::string& name, const char* extension,
+                                            const char* searchPath);
 
 // The directory's expansion joined with the name, made absolute. Never fails.
 std::string resolveInDirectory(const std::string& name, const std::string& directory);

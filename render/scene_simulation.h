@@ -41,6 +41,7 @@ class SceneSimulation : public Simulation {
     float frameInterval = DefaultFrameInterval; // simulated seconds per displayed frame
     std::array<Light, lightCapacity> lights{};
     int lightCount = 0;
-    unsigned lightList = 0;         // display list; 0 until built
+    int missingFiles = 0;   // body and attach statements skipped because their file was not found
+    unsigned lightList = 0; // display list; 0 until built
     std::optional<GrabSpring> grab; // a body the user pulls with the pointer
 };

@@ -1,9 +1,11 @@
 // The body and attach statements of the scene builder.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
 
 #include "files/find_file.h"
+#include "files/path_text.h"
 #include "geometry/display_list.h"
 #include "geometry/file_number.h"
 #include "geometry/geometry_loader.h"
@@ -32,7 +34,44 @@ const char* faultText(BodyFault fault) {
     return "cannot be simulated";
 }
 
+// The folder of a path, absolute, without the trailing separator.
+std::string folderOf(const std::string& path) {
+    const std::string absolute = isAbsolutePath(path) ? path : makeAbsolute(path);
+    const std::size_t slash = absolute.find_last_of(hostSeparator());
+    return slash == 0 ? absolute.substr(0, 1) : absolute.substr(0, slash);
+}
+
 } // namespace
+
+std::optional<std::string> SceneBuilder::findPieceFile(const std::string& name) const {
+    if (std::optional<std::string> path = findFile(name, nullptr, searchPath_.c_str()))
+        return path;
+    // After the search path's own rules, the scene's folder: a scene opens from any working
+    // folder with the files it names beside it.
+    if (!isAbsolutePath(toHostSeparators(name))) {
+        const std::string beside = folderOf(fileName_) + hostSeparator() + toHostSeparators(name);
+        if (fileExists(beside))
+            return beside;
+    }
+    return std::nullopt;
+}
+
+std::string SceneBuilder::foldersTried(const std::string& name) const {
+    std::vector<std::string> folders;
+    for (const std::string& candidate : findFileCandidates(name, nullptr, searchPath_.c_str()))
+        folders.push_back(folderOf(candidate));
+    if (!isAbsolutePath(toHostSeparators(name)))
+        folders.push_back(folderOf(folderOf(fileName_) + hostSeparator() + toHostSeparators(name)));
+    std::string text;
+    std::vector<std::string> listed;
+    for (const std::string& folder : folders) {
+        if (std::find(listed.begin(), listed.end(), folder) != listed.end())
+            continue;
+        text += (listed.empty() ? "" : ", ") + folder;
+        listed.push_back(folder);
+    }
+    return text;
+}
 
 std::vector<std::unique_ptr<Geometry>> SceneBuilder::loadPieces(const std::string& path) {
     std::vector<std::unique_ptr<Geometry>> pieces;
@@ -57,10 +96,12 @@ bool SceneBuilder::attachPiece(std::string_view file) {
     if (!f)
         return false;
     const std::string name(file);
-    const std::optional<std::string> path = findFile(name, nullptr, searchPath_.c_str());
+    const std::optional<std::string> path = findPieceFile(name);
     if (!path) {
         // Not an error: a scene may name optional pieces.
-        warning("geometry file \"" + name + "\" not found; statement skipped");
+        ++scene_.missingFiles;
+        warning("geometry file \"" + name + "\" not found in " + foldersTried(name) +
+                "; statement skipped");
         return false;
     }
     std::vector<std::unique_ptr<Geometry>> pieces = loadPieces(*path);

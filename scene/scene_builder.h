@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ class SceneBuilder : public SceneActions {
     // The pieces of one found file: one from a geometry file, one per mesh from a mesh file;
     // empty when the file cannot make a body (the reasons are in the diagnostics).
     std::vector<std::unique_ptr<Geometry>> loadPieces(const std::string& path);
+    // A body or attach statement's file: along the search path, then in the scene's folder.
+    std::optional<std::string> findPieceFile(const std::string& name) const;
+    // The folders findPieceFile looks in for `name`, in order, for the missing file's warning.
+    std::string foldersTried(const std::string& name) const;
     // Makes a body of every piece attached so far and adds it to the scene.
     void createBody();
     // The files of the pending pieces, as the diagnostics name them.

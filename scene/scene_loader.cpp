@@ -66,6 +66,7 @@ std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics&
         }
     }
     file.reset();
+    diagnostics.summarizeRepeats();
     if (diagnostics.errorCount() != errorsBefore)
         return nullptr; // the scene goes with everything it owns
     scene->buildLightList();

@@ -38,12 +38,23 @@ std::string formatDiagnostic(const Diagnostic& d) {
     return out;
 }
 
+void Diagnostics::echo(const std::string& text) {
+    std::string line = text + '\n';
+    std::fwrite(line.data(), 1, line.size(), echo_);
+    std::fflush(echo_);
+}
+
 void Diagnostics::report(Diagnostic diagnostic) {
     if (echo_) {
-        std::string line = formatDiagnostic(diagnostic);
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), echo_);
-        std::fflush(echo_);
+        const std::string key = std::string(diagnostic.severity == Severity::Error ? "E" : "W") +
+                                diagnostic.file + '\0' + diagnostic.message;
+        Repeats& repeats = repeats_[key];
+        if (repeats.count++ == 0)
+            repeats.first = diagnostic;
+        if (repeats.count <= MaxRepeatsEchoed)
+            echo(formatDiagnostic(diagnostic));
+        else
+            ++repeats.unprinted;
     }
     if (diagnostic.severity == Severity::Error)
         ++errorCount_;
@@ -58,7 +69,23 @@ void Diagnostics::warning(std::string file, int line, std::string message) {
     report({Severity::Warning, std::move(file), line, std::move(message), {}});
 }
 
+void Diagnostics::summarizeRepeats() {
+    for (auto& [key, repeats] : repeats_) {
+        if (repeats.unprinted == 0)
+            continue;
+        Diagnostic summary = std::move(repeats.first);
+        summary.line = 0;
+        summary.token.clear();
+        summary.message =
+            "and " + std::to_string(repeats.unprinted) + " more like it: " + summary.message;
+        if (echo_)
+            echo(formatDiagnostic(summary));
+    }
+    repeats_.clear(); // the next load's findings are counted afresh
+}
+
 void Diagnostics::clear() {
+    repeats_.clear();
     entries_.clear();
     errorCount_ = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,14 @@ struct Diagnostic {
 std::string formatDiagnostic(const Diagnostic& diagnostic);
 
 // The findings of one or more loads, in the order they were reported. Each is printed as it
-// arrives (to standard error unless told otherwise) and kept for the caller to show.
+// arrives (to standard error unless told otherwise) and kept for the caller to show. Of
+// findings with the same severity, file and message (a thousand bodies naming one missing
+// file), only the first MaxRepeatsEchoed are printed; summarizeRepeats() prints one line for
+// the rest ("file: warning: and 991 more like it: message"). All are kept.
 class Diagnostics {
   public:
+    static constexpr int MaxRepeatsEchoed = 10;
+
     // `echo` receives every finding as one formatted line; null keeps them quiet.
     explicit Diagnostics(std::FILE* echo = stderr) : echo_(echo) {}
 
@@ -38,10 +44,22 @@ class Diagnostics {
     int errorCount() const { return errorCount_; }
     int warningCount() const { return static_cast<int>(entries_.size()) - errorCount_; }
 
+    // Prints the count of every group of findings that went unprinted since the last call, and
+    // starts counting afresh.
+    void summarizeRepeats();
+
     void clear();
     void setEcho(std::FILE* echo) { echo_ = echo; }
 
   private:
+    void echo(const std::string& line);
+
+    struct Repeats {
+        Diagnostic first;
+        int count = 0; // reported
+        int unprinted = 0;
+    };
+    std::map<std::string, Repeats> repeats_; // by severity, file and message
     std::FILE* echo_;
     std::vector<Diagnostic> entries_;
     int errorCount_ = 0;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -257,8 +259,74 @@ TEST_F(SceneLoader, AMissingGeometryFileIsSkipped) {
     EXPECT_EQ(scene->bodyCount(), 2);
     EXPECT_EQ(body(*scene, 1).sceneIndex, 1);
     EXPECT_EQ(formatted(diagnostics),
-              (Lines{"scene.scn:2: warning: geometry file \"absent.geo\" not found; statement "
-                     "skipped"}));
+              (Lines{"scene.scn:2: warning: geometry file \"absent.geo\" not found in " +
+                     folder.string() + "; statement skipped"}));
+    EXPECT_EQ(scene->missingFiles, 1);
+}
+
+// After the search path, a relative name is looked for beside the scene file, so that a scene
+// opens from any working folder; the warning for one found nowhere names every folder tried.
+TEST_F(SceneLoader, BodyFilesAreAlsoLookedForInTheScenesFolder) {
+    write("scenes/box.geo", boxGeometry(1, 1, 1));
+    write("scenes/parts/part.geo", boxGeometry(1, 1, 1));
+    std::filesystem::remove(folder / "box.geo");
+    write("scenes/pile.scn", "inpath = \"models;&KESTREL_NO_SUCH_VARIABLE&;lib\";\n"
+                             "body(\"box.geo\");\nbody(\"parts/part.geo\");\n"
+                             "body(\"gone.geo\");\n");
+    auto scene = loadScene("scenes/pile.scn", diagnostics);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->bodyCount(), 2);
+    const std::string here = folder.string();
+    EXPECT_EQ(
+        formatted(diagnostics),
+        (Lines{"scenes/pile.scn:4: warning: geometry file \"gone.geo\" not found in " + here +
+               "/models, " + here + "/lib, " + here + ", " + here + "/scenes; statement skipped"}));
+    EXPECT_EQ(scene->missingFiles, 1);
+
+    // The search path comes first: a file of the same name along it wins.
+    write("models/box.geo", boxGeometry(2, 2, 2));
+    diagnostics.clear();
+    scene = loadScene("scenes/pile.scn", diagnostics);
+    ASSERT_NE(scene, nullptr);
+    float extent = 0.0f;
+    for (const auto& piece : *body(*scene, 0).pieces)
+        for (const Vec3& v : piece->vertices)
+            extent = std::max(extent, v.x);
+    EXPECT_NEAR(extent, 1.0f, 1e-5f) << "the box of models/, 2 wide, not the one beside the scene";
+}
+
+// A thousand bodies naming one missing file: ten warnings, then one line for the rest. The
+// findings themselves are all kept.
+TEST_F(SceneLoader, RepeatedWarningsAreSummedUpWhenPrinted) {
+    std::string text;
+    for (int i = 0; i < 25; ++i)
+        text += "body(\"gone.geo\");\n";
+    text += "body(\"other.geo\");\n";
+    char* printed = nullptr;
+    std::size_t size = 0;
+    std::FILE* echo = open_memstream(&printed, &size);
+    ASSERT_NE(echo, nullptr);
+    diagnostics.setEcho(echo);
+    auto scene = load(text);
+    std::fclose(echo);
+    const std::string output(printed, size);
+    std::free(printed);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(diagnostics.warningCount(), 26);
+    EXPECT_EQ(scene->missingFiles, 26);
+    const std::string missing = "warning: geometry file \"gone.geo\" not found in " +
+                                folder.string() + "; statement skipped";
+    Lines expected;
+    for (int i = 1; i <= 10; ++i)
+        expected.push_back("scene.scn:" + std::to_string(i) + ": " + missing);
+    expected.push_back("scene.scn:26: warning: geometry file \"other.geo\" not found in " +
+                       folder.string() + "; statement skipped");
+    expected.push_back("scene.scn: warning: and 15 more like it: " + missing.substr(9));
+    Lines lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(output.substr(start, end - start));
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(SceneLoader, GeometryDiagnosticsNameTheFileFoundAlongTheSearchPath) {
@@ -282,8 +350,8 @@ TEST_F(SceneLoader, ALoadAfterAFailedOneStartsFromTheDefaults) {
     auto scene = load("body(\"box.geo\");\nbody(\"only.geo\");\n");
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(formatted(diagnostics),
-              (Lines{"scene.scn:2: warning: geometry file \"only.geo\" not found; statement "
-                     "skipped"}));
+              (Lines{"scene.scn:2: warning: geometry file \"only.geo\" not found in " +
+                     folder.string() + "; statement skipped"}));
     ASSERT_EQ(scene->bodyCount(), 1);
     RigidBody& b = body(*scene, 0);
     EXPECT_EQ(b.sceneIndex, 0);
