@@ -42,6 +42,47 @@ TEST(CommandLine, EveryCommandsHelpListsExamples) {
     }
 }
 
+std::string sourceFile(const std::string& relative) {
+    std::FILE* file = std::fopen((std::string(KESTREL_SOURCE_DIR) + "/" + relative).c_str(), "rb");
+    std::string text;
+    if (file != nullptr) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.append(buffer, n);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+// Every option a command's help lists is in the guide and in the manual page, where roff
+// writes each '-' as "\-".
+TEST(CommandLine, TheGuideAndTheManualPageNameEveryOption) {
+    const std::string guide = sourceFile("docs/cli.md");
+    const std::string page = sourceFile("docs/man/kestrel-cli.1");
+    ASSERT_FALSE(guide.empty());
+    ASSERT_FALSE(page.empty());
+    for (const std::string command : {"check", "info", "simulate", "export"}) {
+        const std::string help = runCli({command, "--help"}).out;
+        EXPECT_NE(guide.find("### `" + command), std::string::npos) << command;
+        EXPECT_NE(page.find("\\fB" + command + "\\fR"), std::string::npos) << command;
+        for (std::size_t at = help.find("  --"); at != std::string::npos;
+             at = help.find("  --", at + 1)) {
+            const std::size_t end = help.find_first_of(" =\n", at + 2);
+            const std::string option = help.substr(at + 2, end - at - 2);
+            if (option == "--help" || option == "--version") {
+                continue;
+            }
+            EXPECT_NE(guide.find("`" + option), std::string::npos) << command << " " << option;
+            std::string escaped;
+            for (char ch : option) {
+                escaped += ch == '-' ? std::string("\\-") : std::string(1, ch);
+            }
+            EXPECT_NE(page.find(escaped), std::string::npos) << command << " " << option;
+        }
+    }
+}
+
 // A scene whose every movable body's file is missing loads to nothing worth checking,
 // simulating or exporting; --allow-missing takes it as it is.
 TEST(CommandLine, ASceneWithNoMovableBodyForMissingFilesIsRefused) {
