@@ -20,13 +20,17 @@
 
 namespace {
 
-// The command line: kestrel [--screenshot FILE [--run-for SECONDS]] [SCENE].
+// The command line: kestrel [--screenshot FILE [--run-for SECONDS]] [--samples N] [SCENE].
 struct CommandLine {
     QCommandLineParser parser;
     QCommandLineOption screenshot{
         "screenshot", "Run the scene, save a picture of the window to FILE, and quit.", "FILE"};
     QCommandLineOption runFor{"run-for", "With --screenshot: seconds to run first (3).", "SECONDS",
                               "3"};
+    QCommandLineOption samples{"samples",
+                               "Samples per pixel of Save Picture and Save Frames; 1 draws each "
+                               "pixel once (default: 4, or the renderer's most if fewer).",
+                               "N"};
 
     CommandLine() {
         parser.setApplicationDescription("Kestrel, the rigid-body simulator.");
@@ -34,7 +38,7 @@ struct CommandLine {
         parser.addVersionOption();
         parser.addPositionalArgument("SCENE", "Scene file to open instead of the default one.",
                                      "[SCENE]");
-        parser.addOptions({screenshot, runFor});
+        parser.addOptions({screenshot, runFor, samples});
     }
 };
 
@@ -57,6 +61,13 @@ std::string commandLineProblem(CommandLine& line, const QStringList& arguments) 
     }
     if (line.parser.isSet(line.runFor) && !line.parser.isSet(line.screenshot)) {
         return "--run-for needs --screenshot";
+    }
+    if (line.parser.isSet(line.samples)) {
+        bool samplesOk = false;
+        const int samples = line.parser.value(line.samples).toInt(&samplesOk);
+        if (!samplesOk || samples < 1) {
+            return "--samples must be at least 1 (1: no multisampling)";
+        }
     }
     return {};
 }
@@ -168,6 +179,14 @@ int CKestrelApp::InitInstance() {
     const double seconds = line.parser.value(line.runFor).toDouble();
     int status = 0;
     auto mainDlg = std::make_unique<CMainDlg>(loadSceneFile, scene);
+    if (line.parser.isSet(line.samples)) {
+        const std::string problem =
+            mainDlg->setPictureSamples(line.parser.value(line.samples).toInt());
+        if (!problem.empty()) {
+            fprintf(stderr, "kestrel: %s; see kestrel --help\n", problem.c_str());
+            return 2;
+        }
+    }
     if (line.parser.isSet(line.screenshot)) {
         scheduleScreenshot(mainDlg.get(), line.parser.value(line.screenshot), seconds, &status);
     }

@@ -61,6 +61,9 @@ class CMainDlg : public QDialog {
     // The view as it shows now, at the view's size in device pixels.
     QImage picture();
     bool savePicture(const QString& path);
+    // Samples per pixel of Save Picture and Save Frames (0: 4, or the renderer's most if
+    // fewer). Empty when the renderer takes them; otherwise the usage error naming its limit.
+    std::string setPictureSamples(int samples);
     // The recent scenes, newest first, as File > Open Recent lists them.
     QStringList recentScenes() const;
 
@@ -146,6 +149,7 @@ class CMainDlg : public QDialog {
 
     // Owned; the context goes first, before the scene whose display lists live in it.
     std::unique_ptr<GlContext> glContext;
+    int pictureSamples_ = 0;
     std::unique_ptr<SceneSimulation> simulation;
     ViewNavigation view;
     bool stopped = true;

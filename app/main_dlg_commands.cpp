@@ -209,6 +209,7 @@ void CMainDlg::onSaveFrames() {
         return;
     }
     CSaveFramesDlg dialog(simulation.get(), glContext.get(), this);
+    dialog.setSamples(pictureSamples_);
     connect(&dialog, &CSaveFramesDlg::exportStarted, this, [this] { exporting_ = true; });
     connect(&dialog, &CSaveFramesDlg::exportFinished, this, [this](float advanced) {
         exporting_ = false;

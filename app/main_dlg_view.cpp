@@ -5,12 +5,16 @@
 #include <QFileDialog>
 #include <QMenu>
 
+#include <cstring>
+#include <vector>
+
 #include "app/body_pick.h"
 #include "app/gl_view.h"
 #include "app/main_dlg.h"
 #include "app/view_fit.h"
 #include "render/draw_frame.h"
 #include "render/gl_context.h"
+#include "render/offscreen_frame.h"
 #include "render/scene_simulation.h"
 #include "render/view.h"
 
@@ -121,7 +125,7 @@ void CMainDlg::releaseGrab() {
     }
 }
 
-// Drawn again without advancing and read from the back buffer before anything is presented.
+// Drawn again without advancing.
 QImage CMainDlg::picture() {
     if (!glContext || exporting_ || !glContext->makeCurrent()) {
         return {};
@@ -132,15 +136,33 @@ QImage CMainDlg::picture() {
     if (width <= 0 || height <= 0) {
         return {};
     }
-    ::drawFrame(glContext.get(), simulation.get(), view.viewRotation, view.viewTranslation, 0.0f,
-                overlays_, false);
+    // Drawn off-screen, multisampled where the renderer allows, at the window's size; the
+    // window's own buffers are left as they are.
+    std::vector<std::uint8_t> readBack(static_cast<std::size_t>(width) * height * 4);
     QImage image(width, height, QImage::Format_RGBA8888);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    glContext->present();
-    // OpenGL's rows run bottom up.
-    return image.mirrored(false, true);
+    {
+        OffscreenFrame frame(width, height, pictureSamples(pictureSamples_));
+        if (!frame.complete()) {
+            return {};
+        }
+        ::drawFrame(glContext.get(), simulation.get(), view.viewRotation, view.viewTranslation,
+                    0.0f, overlays_, false);
+        std::vector<std::uint8_t> rows(readBack.size());
+        frame.read(&readBack, &rows);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(image.scanLine(y), rows.data() + static_cast<std::size_t>(y) * width * 4,
+                        static_cast<std::size_t>(width) * 4);
+        }
+    }
+    return image;
+}
+
+std::string CMainDlg::setPictureSamples(int samples) {
+    if (samples > 0 && glContext && glContext->makeCurrent() && samples > maxPictureSamples()) {
+        return "--samples: at most " + std::to_string(maxPictureSamples()) + " on this renderer";
+    }
+    pictureSamples_ = samples;
+    return {};
 }
 
 bool CMainDlg::savePicture(const QString& path) {

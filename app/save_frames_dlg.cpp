@@ -235,6 +235,9 @@ void CSaveFramesDlg::onOk() {
     }
     remember();
     ExportFields fields = readExportFields(fieldTexts());
+    if (fields.settings) {
+        fields.settings->samples = samples_;
+    }
     if (fields.settings && videoRadio->isChecked()) {
         fields.settings->video = videoPath();
         fields.message = checkFrameExportVideo(*fields.settings);

@@ -44,6 +44,8 @@ class CSaveFramesDlg : public QDialog {
     CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext, QWidget* parent = nullptr);
 
     QWidget* control(Control id) const;
+    // Samples per pixel of the frames (0: the export's default).
+    void setSamples(int samples) { samples_ = samples; }
     // The status as text, without the wrapping aids the label shows it with.
     QString statusText() const;
     int progress() const;
@@ -91,6 +93,7 @@ class CSaveFramesDlg : public QDialog {
     QLineEdit* heightEdit;
     SceneSimulation* simulation;
     GlContext* glContext;
+    int samples_ = 0;
     bool running = false;
     bool stopRequested = false;
 };

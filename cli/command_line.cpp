@@ -89,6 +89,7 @@ struct Commands {
     std::string exportThreads;
     std::string exportFrames;
     std::string exportVideo;
+    std::string exportSamples;
     std::function<int()> run;
 };
 
@@ -186,10 +187,18 @@ void addExport(CLI::App& app, Commands& c) {
                         "1/--dtime frames per second; .mp4, .mkv or .webm chooses the container "
                         "(H.264 where there is an encoder for it)")
             ->type_name("FILE");
+    CLI::Option* samples =
+        cmd->add_option("--samples", c.exportSamples,
+                        "Samples per pixel, for smooth edges; 1 draws each pixel once, as the "
+                        "window does (default: 4, or the renderer's most if fewer)")
+            ->type_name("N");
     CLI::Option* threads = addThreads(cmd, c.exportThreads);
     addAllowMissing(cmd, o.allowMissing);
     addQuiet(cmd, o.quiet);
-    cmd->callback([&c, rotate, frames, threads, video] {
+    cmd->callback([&c, rotate, frames, threads, video, samples] {
+        if (samples->count() > 0) {
+            c.exporting.samples = c.exportSamples;
+        }
         if (video->count() > 0) {
             c.exporting.video = c.exportVideo;
         }

@@ -12,6 +12,7 @@
 #include "render/draw_frame.h"
 #include "render/frame_export.h"
 #include "render/frame_export_rasterizer.h"
+#include "render/offscreen_frame.h"
 #include "render/view.h"
 
 namespace {
@@ -32,6 +33,10 @@ int runExport(const ExportOptions& options) {
         return failure(Command, std::string(NoContextMessage) + "; nothing exported");
     }
     GlContext* context = loaded.context.get();
+    if (std::string message = checkExportSamples(plan.settings.samples, maxPictureSamples());
+        !message.empty()) {
+        return usageError(Command, message);
+    }
     // As the window does when it opens: the fixed projection and the view, then the scene.
     setUpView(context, plan.viewRotation, plan.viewTranslation);
     Diagnostics diagnostics(stderr);

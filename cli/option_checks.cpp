@@ -54,6 +54,19 @@ std::string checkFrames(const std::optional<std::string>& text, long long frames
     return {};
 }
 
+// The renderer's own limit is only known once a context is open: checkExportSamples.
+std::string checkSamples(const std::optional<std::string>& text, int* samples) {
+    *samples = 0;
+    if (!text) {
+        return {};
+    }
+    if (std::string message = parseIntOption("--samples", *text, samples); !message.empty()) {
+        return message;
+    }
+    return *samples >= 1 ? std::string()
+                         : named("--samples", "must be at least 1 (1: no multisampling)");
+}
+
 // Opens the encoder once before anything is drawn, so that an extension, a size or a folder
 // the video cannot have stops the export before its first frame.
 std::string checkVideo(const std::optional<std::string>& video, FrameExportSettings* s) {
@@ -230,6 +243,14 @@ std::string parseViewRotate(std::string_view text, Mat4* rotation) {
     return {};
 }
 
+std::string checkExportSamples(int samples, int renderersMost) {
+    if (samples <= renderersMost) {
+        return {};
+    }
+    return named("--samples", "at most " + std::to_string(renderersMost) +
+                                  " on this renderer, got " + std::to_string(samples));
+}
+
 std::string checkExportOptions(const ExportOptions& o, ExportPlan* plan) {
     *plan = ExportPlan{};
     FrameExportSettings& s = plan->settings;
@@ -266,6 +287,7 @@ std::string checkExportOptions(const ExportOptions& o, ExportPlan* plan) {
                          "already passes --tend";
         },
         [&] { return checkFrames(o.frames, plan->steps.frames, &s); },
+        [&] { return checkSamples(o.samples, &s.samples); },
         [&] { return checkVideo(o.video, &s); });
     plan->viewTranslation = Vec3{InitialViewTranslation.x, InitialViewTranslation.y, -distance};
     return message;

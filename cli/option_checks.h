@@ -56,6 +56,10 @@ struct ExportPlan {
 };
 std::string checkExportOptions(const ExportOptions& options, ExportPlan* plan);
 
+// Empty when `samples` (0: the default) is within the renderer's limit; otherwise the usage
+// error naming the limit.
+std::string checkExportSamples(int samples, int renderersMost);
+
 // "FIRST:LAST": frame numbers, 0 <= FIRST <= LAST.
 std::string parseFrameRange(std::string_view text, long long* first, long long* last);
 

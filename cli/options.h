@@ -41,6 +41,7 @@ struct ExportOptions {
     std::optional<std::string> frames;     // FIRST:LAST
     std::optional<std::string> threads;    // default: defaultKitThreads()
     std::optional<std::string> video;      // one video file instead of numbered images
+    std::optional<std::string> samples;    // per pixel; default: 4 where the renderer allows
     bool allowMissing = false;             // export a scene whose files were all missing
     bool quiet = false;                    // no progress bar
 };

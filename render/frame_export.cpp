@@ -17,8 +17,8 @@
 
 namespace {
 
-// Whether this renderer can give a framebuffer of the size, and if not, why.
-std::string checkRendererLimits(int width, int height) {
+// Whether this renderer can give a framebuffer of the size and samples, and if not, why.
+std::string checkRendererLimits(int width, int height, int samples) {
     if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) {
         return "This OpenGL renderer has no off-screen framebuffers; nothing exported";
     }
@@ -29,6 +29,10 @@ std::string checkRendererLimits(int width, int height) {
     const int limit = std::min(maxSize, std::min(maxViewport[0], maxViewport[1]));
     if (width > limit || height > limit) {
         return "Width and Height must be at most " + std::to_string(limit) +
+               " on this renderer; nothing exported";
+    }
+    if (samples > maxPictureSamples()) {
+        return "Samples must be at most " + std::to_string(maxPictureSamples()) +
                " on this renderer; nothing exported";
     }
     return {};
@@ -97,14 +101,14 @@ FrameExportResult runFrameExport(Simulation& simulation, const FrameExportSettin
             checkExportSubSteps(plan, s.dTime, simulation.maxStep, simulation.bodyCount());
     }
     if (result.message.empty()) {
-        result.message = checkRendererLimits(s.width, s.height);
+        result.message = checkRendererLimits(s.width, s.height, s.samples);
     }
     if (!result.message.empty()) {
         return result;
     }
     const std::size_t bytes = static_cast<std::size_t>(s.width) * s.height * 4;
     std::vector<std::uint8_t> readBack(bytes);
-    OffscreenFrame frame(s.width, s.height);
+    OffscreenFrame frame(s.width, s.height, pictureSamples(s.samples));
     if (!frame.complete()) {
         result.message = "Could not make an off-screen buffer of " + std::to_string(s.width) + "x" +
                          std::to_string(s.height) + "; nothing exported";

@@ -22,6 +22,9 @@ struct FrameExportSettings {
     // lastFrame -1: up to the end.
     long long firstFrame = 0;
     long long lastFrame = -1;
+    // Samples per pixel: 1 draws each pixel once, as the window does; more smooth the edges.
+    // 0: DefaultPictureSamples, or fewer where the renderer allows fewer.
+    int samples = 0;
     // Not empty: the frames go into this one video file, at 1 / dTime frames a second, instead
     // of numbered images (prefix and where are then unused).
     std::string video;

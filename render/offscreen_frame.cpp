@@ -5,24 +5,53 @@
 
 #include "render/view.h"
 
-OffscreenFrame::OffscreenFrame(int width, int height) : width_(width), height_(height) {
+int maxPictureSamples() {
+    GLint samples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    return std::max(1, static_cast<int>(samples));
+}
+
+int pictureSamples(int requested) {
+    return requested > 0 ? requested : std::min(DefaultPictureSamples, maxPictureSamples());
+}
+
+OffscreenFrame::OffscreenFrame(int width, int height, int samples)
+    : width_(width), height_(height), samples_(std::max(samples, 1)) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldDraw_);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead_);
     glGetIntegerv(GL_VIEWPORT, oldViewport_);
     glGetFloatv(GL_PROJECTION_MATRIX, oldProjection_);
     glGenFramebuffers(1, &framebuffer_);
     glGenRenderbuffers(2, renderbuffers_);
+    const auto storage = [&](GLenum format) {
+        if (samples_ > 1) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, format, width, height);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        }
+    };
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    storage(GL_RGBA8);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    storage(GL_DEPTH_COMPONENT24);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               renderbuffers_[0]);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                               renderbuffers_[1]);
     complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples_ > 1) {
+        glGenFramebuffers(1, &resolved_);
+        glGenRenderbuffers(1, &resolvedColour_);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolvedColour_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolved_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolvedColour_);
+        complete_ =
+            complete_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     bind();
 }
 
@@ -35,6 +64,10 @@ OffscreenFrame::~OffscreenFrame() {
     glMatrixMode(GL_MODELVIEW);
     glDeleteRenderbuffers(2, renderbuffers_);
     glDeleteFramebuffers(1, &framebuffer_);
+    if (resolved_ != 0) {
+        glDeleteRenderbuffers(1, &resolvedColour_);
+        glDeleteFramebuffers(1, &resolved_);
+    }
 }
 
 void OffscreenFrame::bind() const {
@@ -45,6 +78,14 @@ void OffscreenFrame::bind() const {
 
 void OffscreenFrame::read(std::vector<std::uint8_t>* readBack,
                           std::vector<std::uint8_t>* fileOrder) const {
+    if (resolved_ != 0) {
+        // Each pixel becomes the mean of its samples; the frame is read from the plain copy.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolved_);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readBack->data());
     const std::size_t row = static_cast<std::size_t>(width_) * 4;

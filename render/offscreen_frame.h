@@ -5,12 +5,26 @@
 #include <cstdint>
 #include <vector>
 
+// Samples per pixel of exports and saved pictures unless told otherwise: smooth edges at a cost
+// the software renderer bears, kept to what the renderer allows.
+inline constexpr int DefaultPictureSamples = 4;
+
+// The most samples per pixel this renderer's framebuffers take (at least 1). Needs a current
+// context.
+int maxPictureSamples();
+
+// The samples to draw with: `requested`, or for 0 DefaultPictureSamples within the renderer's
+// limit.
+int pictureSamples(int requested);
+
 // A framebuffer object of the export size with colour and depth, so that every pixel of a frame
-// is drawn whatever the size of the window the context belongs to. Restores the binding,
-// viewport and projection it found when it goes.
+// is drawn whatever the size of the window the context belongs to. With more than one sample
+// per pixel it is multisampled, and read() resolves it into a plain one first; with one it is
+// the plain one, drawn into and read directly. Restores the binding, viewport and projection
+// it found when it goes.
 class OffscreenFrame {
   public:
-    OffscreenFrame(int width, int height);
+    OffscreenFrame(int width, int height, int samples = 1);
     ~OffscreenFrame();
     OffscreenFrame(const OffscreenFrame&) = delete;
     OffscreenFrame& operator=(const OffscreenFrame&) = delete;
@@ -27,11 +41,14 @@ class OffscreenFrame {
   private:
     int width_;
     int height_;
+    int samples_;
     GLint oldDraw_ = 0;
     GLint oldRead_ = 0;
     GLint oldViewport_[4] = {0, 0, 0, 0};
     GLfloat oldProjection_[16] = {};
-    GLuint framebuffer_ = 0;
-    GLuint renderbuffers_[2] = {0, 0};
+    GLuint framebuffer_ = 0;           // drawn into
+    GLuint renderbuffers_[2] = {0, 0}; // its colour and depth
+    GLuint resolved_ = 0;              // multisampled: the plain framebuffer read back
+    GLuint resolvedColour_ = 0;
     bool complete_ = false;
 };

@@ -60,6 +60,8 @@ TEST(Program, CommandLinesThatCannotBeUsedAreUsageErrors) {
         {"--run-for 2", "--run-for needs --screenshot"},
         {"--screenshot /tmp/x.png --run-for soon", "--run-for takes"},
         {"one.scn two.scn", "at most one scene file"},
+        {"--samples 0", "--samples must be at least 1"},
+        {"--samples many", "--samples must be at least 1"},
     };
     for (const Case& c : cases) {
         const Outcome out = runWithoutDisplay(c.arguments);

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <cmath>
+#include <set>
 
 #include "app/commands.h"
 #include "app/gl_view.h"
@@ -210,6 +211,30 @@ TEST_F(Viewer, TogglesDrawOverThePictureAndSavePictureWritesTheView) {
     QImage saved(path);
     EXPECT_EQ(saved.size(), plain.size());
     EXPECT_EQ(lit(saved.convertToFormat(QImage::Format_RGBA8888)), lit(plain));
+}
+
+// Save Picture multisamples by default; one sample draws each pixel once, with a colour per
+// flat-shaded face and none between; more than the renderer takes is refused, naming its limit.
+TEST_F(Viewer, SavePictureSmoothsEdgesUnlessToldOneSample) {
+    const auto colours = [](const QImage& picture) {
+        const QImage image = picture.convertToFormat(QImage::Format_RGBA8888);
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    // Turned, so that the box's edges cross the pixels at a slant.
+    QWindow* view = window->glView();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(view, QPoint(50, 40));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(50, 40));
+    const std::size_t smooth = colours(window->picture());
+    ASSERT_EQ(window->setPictureSamples(1), "");
+    const std::size_t single = colours(window->picture());
+    EXPECT_GT(smooth, 2 * single);
+    const std::string refused = window->setPictureSamples(100000);
+    EXPECT_NE(refused.find("--samples: at most "), std::string::npos) << refused;
 }
 
 TEST_F(Viewer, DroppingASceneFileOpensIt) {

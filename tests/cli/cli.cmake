@@ -19,6 +19,7 @@ kestrel_add_test(cli_end_to_end_test
           ${CMAKE_CURRENT_LIST_DIR}/scene_warnings_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/no_driver_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/samples_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
   LIBS kestrel_pixmill kestrel_geometry nlohmann_json::nlohmann_json)
 target_compile_definitions(cli_end_to_end_test PRIVATE
