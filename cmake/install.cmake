@@ -27,7 +27,7 @@ set(CPACK_PACKAGE_CONTACT "Kestrel developers <kestrel@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop rigid-body simulator and its command-line tool")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "Kestrel opens scene files of rigid bodies made of closed triangle meshes and shows them "
-       "falling, colliding and coming to rest in an OpenGL view; kestrel-cli checks, inspects, "
+       "falling, colliding and coming to rest in an OpenGL view; kestrel-cli checks, examines, "
        "simulates and exports the same scenes, as PNG frames or a video, without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
