@@ -65,8 +65,9 @@ void reportFrames(benchmark::State& state, double framesPerIteration) {
 
 // The whole default export: 301 frames, simulated, drawn, read back, encoded and written.
 // With `still`, nothing pulls the bodies, so they stay where the scene puts them and simulating
-// costs next to nothing: the pace of drawing, reading back and encoding alone.
-void exportDemo(benchmark::State& state, bool still) {
+// costs next to nothing: the pace of drawing, reading back and encoding alone. With `video`,
+// the frames go into one MP4 file instead of PNG files.
+void exportDemo(benchmark::State& state, bool still, bool video = false) {
     DemoScene demo;
     Scratch scratch;
     if (!demo.scene || scratch.path.empty()) {
@@ -77,6 +78,8 @@ void exportDemo(benchmark::State& state, bool still) {
         demo.scene->gravity = Vec3{};
     FrameExportSettings settings;
     settings.where = scratch.path.string();
+    if (video)
+        settings.video = (scratch.path / "demo.mp4").string();
     int frames = 0;
     for (auto _ : state) {
         demo.scene->reset();
@@ -97,6 +100,14 @@ void BM_ExportDemoAtRest(benchmark::State& state) {
     exportDemo(state, true);
 }
 BENCHMARK(BM_ExportDemoAtRest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_ExportDemoVideo(benchmark::State& state) {
+    exportDemo(state, false, true);
+}
+BENCHMARK(BM_ExportDemoVideo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_ExportDemoAtRestVideo(benchmark::State& state) {
+    exportDemo(state, true, true);
+}
+BENCHMARK(BM_ExportDemoAtRestVideo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Drawing a demo frame into the export's buffer and reading it back in file order, on the
 // thread that owns the context: the drawing side's share of each frame.

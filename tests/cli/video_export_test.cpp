@@ -204,6 +204,19 @@ TEST(VideoExport, RefusesBeforeTheFirstFrame) {
     EXPECT_EQ(filesIn(out.path()), std::set<std::string>{"locked"});
 }
 
+// A disk that fills up: every frame counts as failed, with the system's reason.
+TEST(VideoExport, AFullDiskFailsTheExportWithItsReason) {
+    TemporaryFolder out;
+    const std::filesystem::path full = out.path() / "full.mp4";
+    std::filesystem::create_symlink("/dev/full", full);
+    const CliRun run = runCli({"export", "data/scenes/stack.scn", "--tend", "0.2", "--width", "64",
+                               "--height", "48", "--video", full.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("0 frames written, 7 failed; the first error: "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+}
+
 // The video is written under a temporary name: an interrupted export leaves neither it nor
 // a truncated file under the final name.
 TEST(VideoExport, InterruptedExportLeavesNoVideo) {
