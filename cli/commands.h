@@ -6,7 +6,8 @@
 // not load or the work failed, 2 an option value that cannot be used.
 
 // Loads the scene and prints every diagnostic ("file:line: message") and a closing verdict on
-// the standard output. 0 when the scene loads.
+// the standard output. 0 when the scene loads, unless files were missing and it has no body that
+// can move (then 1, unless allowMissing).
 int runCheck(const CheckOptions& options);
 
 // The world settings and every body as text, or as one JSON document with --json.

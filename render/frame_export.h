@@ -86,7 +86,8 @@ struct FrameExportResult {
 };
 
 // Advances `simulation` through the warm-up and the frames, drawing each frame into an
-// off-screen buffer of the export size and writing it through the image library. The
+// off-screen buffer of the export size and writing it through the image library, or into the
+// settings' video. The
 // simulation steps on a thread of its own ahead of the drawing, which draws each frame from a
 // copy of the body states of its step; frames are encoded on worker threads while the next
 // ones are drawn, and reported in order. Every OpenGL call and callback runs on the calling
