@@ -43,8 +43,14 @@ int FrameWriters::defaultThreads(std::size_t frameBytes) {
 FrameWriters::FrameWriters(int width, int height, int threads, Finished finished, Encode encode)
     : width_(width), height_(height), finished_(std::move(finished)), encode_(std::move(encode)) {
     threads = std::max(threads, 1);
-    // Every encoder busy, one frame waiting for the next free encoder and one being drawn.
-    const std::size_t buffers = static_cast<std::size_t>(threads) + (encode_ ? 6 : 2);
+    // Every encoder busy, one frame waiting for the next free encoder and one being drawn. A
+    // single encoder taking frames in order (a video) keeps up only with a few more waiting,
+    // to ride out its uneven pace, as many as fit in InFlightBytes.
+    const std::size_t frameBytes =
+        std::max<std::size_t>(static_cast<std::size_t>(width) * height * 4, 1);
+    const std::size_t waiting =
+        encode_ ? std::clamp<std::size_t>(InFlightBytes / frameBytes, 2, 6) : 2;
+    const std::size_t buffers = static_cast<std::size_t>(threads) + waiting;
     slots_.resize(buffers);
     done_.assign(buffers, false);
     try {
