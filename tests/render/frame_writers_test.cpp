@@ -49,6 +49,38 @@ TEST(FrameWriters, ReportEveryFrameInOrderWithItsOwnOutcome) {
     }
 }
 
+// One encoder of its own, as a video has: it gets every frame in the order handed over, each
+// with its own pixels, and its failures are reported with their reasons.
+TEST(FrameWriters, OneEncoderOfItsOwnTakesTheFramesInOrder) {
+    std::vector<int> encoded; // only the encoder thread touches it until the writers are gone
+    std::vector<FrameJob> reports;
+    {
+        FrameWriters writers(
+            5, 3, 1, [&](const FrameJob& job) { reports.push_back(job); },
+            [&](const FrameJob& job, std::string* error) {
+                encoded.push_back(job.pixels.front());
+                if (job.frame % 7 == 3) {
+                    *error = "refused " + std::to_string(job.frame);
+                    return false;
+                }
+                return true;
+            });
+        for (int n = 0; n < 40; ++n) {
+            std::vector<std::uint8_t>& pixels = writers.nextBuffer();
+            std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(n));
+            writers.submit(n, 0.0f, 0, "unused");
+        }
+    }
+    ASSERT_EQ(encoded.size(), 40u);
+    ASSERT_EQ(reports.size(), 40u);
+    for (int n = 0; n < 40; ++n) {
+        EXPECT_EQ(encoded[n], n);
+        EXPECT_EQ(reports[n].frame, n);
+        EXPECT_EQ(reports[n].written, n % 7 != 3) << n;
+        EXPECT_EQ(reports[n].error, n % 7 == 3 ? "refused " + std::to_string(n) : "");
+    }
+}
+
 TEST(FrameWriters, LargeFramesGetFewerEncoders) {
     EXPECT_GE(FrameWriters::defaultThreads(640 * 480 * 4), 1);
     EXPECT_LE(FrameWriters::defaultThreads(640 * 480 * 4), 4);
