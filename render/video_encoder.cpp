@@ -3,14 +3,11 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <new>
@@ -67,8 +64,7 @@ AVPixelFormat pixelFormatOf(const AVCodec* encoder) {
     return encoder->pix_fmts[0];
 }
 
-} // namespace
-
+// One video being encoded.
 struct Encoder {
     VideoFormat format;
     int width = 0; // of the video
@@ -112,6 +108,8 @@ struct Encoder {
         return path + ": cannot write the video: " + avReason(code);
     }
 };
+
+} // namespace
 
 std::string Encoder::openEncoder() {
     // The encoders' own chatter would bury the export's one line; their failures come back
