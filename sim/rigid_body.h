@@ -6,6 +6,7 @@
 #include "math/mat4.h"
 #include "math/vec3.h"
 #include "sim/body_state.h"
+#include "sim/principal_axes.h"
 
 class ContactModel;
 
@@ -45,8 +46,9 @@ class RigidBody {
     int flags = 0;                // bit 0: fixed
     BodyState stateA;
     BodyState stateB;
-    Mat4 inertia;        // about the centre of mass, body frame, kg m^2
-    Mat4 inverseInertia; // body frame
+    Mat4 inertia;              // about the centre of mass, body frame, kg m^2
+    Mat4 inverseInertia;       // body frame
+    PrincipalAxes inverseAxes; // of inverseInertia: the frame free rotation is solved in
     int contactId = -1;
     std::unique_ptr<GeometryList> pieces;
     Vec3 force;          // world frame, N, of the current pass
