@@ -95,6 +95,15 @@ RigidBody::RigidBody(ContactModel* model, std::unique_ptr<GeometryList> list, fl
         centreOfMass = Vec3{};
         mat4Identity(&inertia);
     }
+    // A body that can move must resist every turn; a moment of 0 or below would make it spin
+    // up without end.
+    if (fault == BodyFault::None && bodyMass != 0.0f) {
+        const PrincipalAxes axes = principalAxes(inertia);
+        if (!(std::min({axes.values[0], axes.values[1], axes.values[2]}) > 0.0)) {
+            fault = BodyFault::NotPositiveInertia;
+            mat4Identity(&inertia);
+        }
+    }
     invertTensor(&inverseInertia, inertia);
     inverseAxes = principalAxes(inverseInertia);
 

@@ -13,10 +13,12 @@ class ContactModel;
 // Why a body cannot take part in the simulation; the scene loader turns this into an error.
 enum class BodyFault {
     None,
-    NoVolume,       // the pieces enclose no volume
-    Overflow,       // they do, but the centre of mass or the inertia tensor is beyond float range
-    NotRegistered,  // the contact model refused the body's meshes
-    NonFiniteState, // the integrated state stopped being finite
+    NoVolume, // the pieces enclose no volume
+    Overflow, // they do, but the centre of mass or the inertia tensor is beyond float range
+    NotPositiveInertia, // a principal moment of inertia is not positive: pieces that disagree
+                        // about their outside, or a solid too thin for single precision
+    NotRegistered,      // the contact model refused the body's meshes
+    NonFiniteState,     // the integrated state stopped being finite
 };
 
 // One simulated solid made of one or more closed meshes moving as a unit.

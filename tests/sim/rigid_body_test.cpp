@@ -121,6 +121,13 @@ TEST(RigidBodyCreation, FaultsInsteadOfNaN) {
              return listOf(box({0, 0, 0}, {1, 1, 1}), box({0, 0, 0}, {1, 1, 1}, true));
          },
          1, BodyFault::NoVolume},
+        // Volume 8 - 1 > 0, but the inward cube's distance from the centre of mass takes
+        // more from the moments about y and z than the outward one gives.
+        {"inward cube far from an outward one",
+         [] {
+             return listOf(box({-1, -1, -1}, {1, 1, 1}), box({10, 0, 0}, {11, 1, 1}, true));
+         },
+         1, BodyFault::NotPositiveInertia},
         {"NaN vertex",
          [] {
              auto g = box({0, 0, 0}, {1, 1, 1});
