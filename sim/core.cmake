@@ -7,6 +7,7 @@ add_library(kestrel_sim STATIC
   ${CMAKE_CURRENT_LIST_DIR}/contact_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/step_limit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sleep_keeper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/finite_state.cpp)
 target_include_directories(kestrel_sim PUBLIC ${PROJECT_SOURCE_DIR})

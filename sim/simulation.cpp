@@ -100,6 +100,7 @@ void Simulation::subStep(float h) {
         }
         if (sleep.asleepCount() > 0)
             sleep.wakeOnForces(entries);
+        trial = stepLimit.limitTrial(entries, reached, trial); // no passing through in one pass
         const float dt = trial - reached;
         for (const BodyEntry& e : entries) {
             RigidBody* b = e.body.get();

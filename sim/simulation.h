@@ -10,6 +10,7 @@
 #include "sim/contact_model.h"
 #include "sim/rigid_body.h"
 #include "sim/sleep_keeper.h"
+#include "sim/step_limit.h"
 
 struct BodyEntry {
     std::unique_ptr<RigidBody> body;
@@ -62,4 +63,5 @@ class Simulation {
     SimulationStats stats;
     // Resting bodies asleep; `sleep.enabled = false` keeps every body awake.
     SleepKeeper sleep;
+    StepLimit stepLimit;
 };

@@ -1,0 +1,165 @@
+#include "sim/step_limit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "sim/principal_axes.h"
+#include "sim/simulation.h"
+
+namespace {
+
+float length(const Vec3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// Body-frame directions along which the body's vertices spread most and least: the principal
+// axes of their second moments about their mean. Taken from the vertices rather than the
+// inertia so that fixed bodies, which have none, get theirs too.
+void spreadAxes(const RigidBody& body, Vec3 axes[3]) {
+    double sum[3] = {0, 0, 0}, products[3][3] = {};
+    double count = 0;
+    for (const auto& piece : *body.pieces) {
+        for (const Vec3& v : piece->vertices) {
+            const double p[3] = {v.x, v.y, v.z};
+            for (int r = 0; r < 3; ++r) {
+                sum[r] += p[r];
+                for (int c = 0; c < 3; ++c)
+                    products[r][c] += p[r] * p[c];
+            }
+            count += 1;
+        }
+    }
+    Mat4 spread;
+    for (int r = 0; r < 3 && count > 0; ++r) {
+        for (int c = 0; c < 3; ++c)
+            spread.m[r + 4 * c] =
+                static_cast<float>(products[r][c] / count - sum[r] * sum[c] / (count * count));
+    }
+    const PrincipalAxes principal = principalAxes(spread);
+    const double* q = principal.frame; // principal -> body
+    const double w = q[0], x = q[1], y = q[2], z = q[3];
+    const double columns[3][3] = {
+        {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)},
+        {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)},
+        {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)}};
+    for (int a = 0; a < 3; ++a)
+        axes[a] = Vec3{static_cast<float>(columns[a][0]), static_cast<float>(columns[a][1]),
+                       static_cast<float>(columns[a][2])};
+}
+
+} // namespace
+
+StepLimit::Box StepLimit::worldBox(const Shape& shape, const BodyState& s) {
+    Box box;
+    mat4TransformPoint(&box.centre, &s.rotation, &shape.middle);
+    vec3AddTo(&box.centre, &s.position);
+    float half[3] = {0, 0, 0};
+    for (int a = 0; a < 3; ++a) {
+        Vec3 axis;
+        mat4TransformPoint(&axis, &s.rotation, &shape.axes[a]);
+        half[0] += std::fabs(axis.x) * shape.half[a];
+        half[1] += std::fabs(axis.y) * shape.half[a];
+        half[2] += std::fabs(axis.z) * shape.half[a];
+    }
+    box.half = Vec3{half[0], half[1], half[2]};
+    return box;
+}
+
+float StepLimit::separation(const Box& a, const Box& b) {
+    return std::max({std::fabs(a.centre.x - b.centre.x) - a.half.x - b.half.x,
+                     std::fabs(a.centre.y - b.centre.y) - a.half.y - b.half.y,
+                     std::fabs(a.centre.z - b.centre.z) - a.half.z - b.half.z});
+}
+
+void StepLimit::learnShapes(const std::vector<BodyEntry>& entries) {
+    for (std::size_t i = shapes_.size(); i < entries.size(); ++i) {
+        const RigidBody& body = *entries[i].body;
+        Shape shape;
+        float lo[3], hi[3];
+        std::fill(std::begin(lo), std::end(lo), std::numeric_limits<float>::infinity());
+        std::fill(std::begin(hi), std::end(hi), -std::numeric_limits<float>::infinity());
+        Vec3 axes[3];
+        spreadAxes(body, axes);
+        for (const auto& piece : *body.pieces) {
+            for (const Vec3& v : piece->vertices) { // body frame, m from the centre of mass
+                shape.radius = std::max(shape.radius, length(v));
+                for (int a = 0; a < 3; ++a) {
+                    const float d = vec3Dot(&v, &axes[a]);
+                    lo[a] = std::min(lo[a], d);
+                    hi[a] = std::max(hi[a], d);
+                }
+            }
+        }
+        shape.thickness = std::min({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+        for (int a = 0; a < 3; ++a) {
+            shape.axes[a] = axes[a];
+            shape.half[a] = 0.5f * (hi[a] - lo[a]);
+            Vec3 along;
+            vec3Scale(&along, &axes[a], 0.5f * (hi[a] + lo[a]));
+            vec3AddTo(&shape.middle, &along);
+        }
+        if (!(shape.thickness > 0.0f) || !std::isfinite(shape.radius) ||
+            !std::isfinite(shape.thickness))
+            shape = Shape{}; // nothing to bound the step by
+        shapes_.push_back(shape);
+    }
+    shapes_.resize(entries.size());
+}
+
+float StepLimit::limitTrial(const std::vector<BodyEntry>& entries, float reached, float trial) {
+    learnShapes(entries);
+    const float dt = trial - reached;
+    // First the whole world at once: if even the two fastest bodies together close by less
+    // than the share of the thinnest body, no pair needs to be looked at.
+    float thinnest = std::numeric_limits<float>::infinity();
+    float fastest = 0.0f;
+    speeds_.assign(entries.size(), 0.0f);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const RigidBody& body = *entries[i].body;
+        const Shape& shape = shapes_[i];
+        if (shape.thickness > 0.0f)
+            thinnest = std::min(thinnest, shape.thickness);
+        if (body.still())
+            continue;
+        const BodyState& s = *body.current;
+        const float speed = length(s.velocity) + length(s.angularVelocity) * shape.radius;
+        speeds_[i] = std::isfinite(speed) ? speed : 0.0f;
+        fastest = std::max(fastest, speeds_[i]);
+    }
+    const float share = ThicknessShare * thinnest; // m
+    if (!(2.0f * fastest * dt > share))
+        return trial;
+
+    // A pair closes by more than its share only if one of its bodies moves by more than half
+    // the least share on its own.
+    fast_.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (speeds_[i] * dt > 0.5f * share)
+            fast_.push_back(static_cast<int>(i));
+    }
+    boxes_.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        boxes_[i] = worldBox(shapes_[i], *entries[i].body->current);
+    float longest = dt; // s
+    for (int i : fast_) {
+        const Shape& a = shapes_[static_cast<std::size_t>(i)];
+        const Box& boxA = boxes_[static_cast<std::size_t>(i)];
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            const Shape& b = shapes_[j];
+            if (static_cast<int>(j) == i || !(b.thickness > 0.0f) || !(a.thickness > 0.0f))
+                continue;
+            // A pair of two fast bodies is looked at once, from its first.
+            if (speeds_[j] * dt > 0.5f * share && static_cast<int>(j) < i)
+                continue;
+            const float closing = speeds_[static_cast<std::size_t>(i)] + speeds_[j]; // m/s
+            if (separation(boxA, boxes_[j]) > closing * longest)
+                continue; // cannot meet within the pass as it stands
+            const float allowed = ThicknessShare * std::min(a.thickness, b.thickness) / closing;
+            longest = std::min(longest, allowed);
+        }
+    }
+    const float limited = reached + longest;
+    // Beyond float resolution of the sub-step's time the pass cannot be shortened: leave it.
+    return limited > reached ? std::min(limited, trial) : trial;
+}
