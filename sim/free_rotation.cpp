@@ -29,14 +29,15 @@ void intoFrame(double out[3], const Quat& q, const double v[3]) {
 // the other way (the world-frame momentum stays as it is).
 void spinAbout(int i, double time, const double inverseMoment[3], Quat* frame, double l[3]) {
     const double angle = inverseMoment[i] * l[i] * time; // rad
-    const double c = std::cos(angle), s = std::sin(angle);
+    const double ch = std::cos(0.5 * angle), sh = std::sin(0.5 * angle);
+    const double c = 1.0 - 2.0 * sh * sh, s = 2.0 * sh * ch; // of the whole angle
     const int j = (i + 1) % 3, k = (i + 2) % 3;
     const double lj = l[j], lk = l[k];
     l[j] = c * lj + s * lk;
     l[k] = -s * lj + c * lk;
     double half[3] = {0, 0, 0};
-    half[i] = std::sin(0.5 * angle);
-    *frame = product(*frame, Quat{std::cos(0.5 * angle), half[0], half[1], half[2]});
+    half[i] = sh;
+    *frame = product(*frame, Quat{ch, half[0], half[1], half[2]});
 }
 
 } // namespace
