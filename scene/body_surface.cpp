@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
+#include "geometry/enclosed_volume.h"
 #include "geometry/mesh_closure.h"
 #include "geometry/surface_parts.h"
 
@@ -20,7 +22,7 @@ std::vector<std::string> fileNames(const GeometryList& pieces, std::vector<int> 
     std::sort(which.begin(), which.end());
     std::vector<std::string> names;
     for (int i : which) {
-        const std::string& name = pieces[static_cast<std::size_t>(i)]->fileName;
+        const std::string& name = pieces[i]->fileName;
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     }
@@ -41,31 +43,48 @@ bool closedAlone(const TriangleMesh& mesh) {
     return finiteCorners(mesh) && meshClosure(mesh).sound();
 }
 
-std::string bodySurfaceFault(const GeometryList& pieces, bool someOpenAlone) {
-    std::vector<const TriangleMesh*> meshes;
-    for (const auto& piece : pieces) {
+std::string bodySurfaceFault(const GeometryList& pieces, const std::vector<bool>& closedAlone) {
+    std::vector<const TriangleMesh*> open;
+    for (int i = 0; i < pieces.count(); ++i) {
+        const TriangleMesh* piece = pieces[i];
         if (!finiteCorners(*piece))
             return {};
-        meshes.push_back(piece.get());
+        if (static_cast<std::size_t>(i) >= closedAlone.size() ||
+            !closedAlone[static_cast<std::size_t>(i)])
+            open.push_back(piece);
     }
     // Pieces closed on their own stay so wherever they are placed (short of a placement that
     // flattens them, which the body's volume check reports); their edges are not matched
-    // against each other's, so that pieces may overlap.
-    if (someOpenAlone) {
-        const MeshClosure closure = meshClosure(meshes);
+    // against any other's, so that pieces may overlap or touch.
+    if (!open.empty()) {
+        const MeshClosure closure = meshClosure(open);
         if (!closure.sound())
             return closureFaultText(closure);
     }
 
-    // Each part is closed and consistently oriented on its own; the parts must agree.
+    // Each part is closed and consistently oriented on its own; the parts must agree. A piece
+    // closed alone is judged alone, so that touching the others does not merge their parts.
     std::vector<int> inward, outward;
-    for (const SurfacePart& part : surfaceParts(meshes)) {
-        // A part that bounds nothing has no side; the body's volume check judges it.
-        if (!(std::fabs(part.volume) > 1e-9 * part.extent * part.extent * part.extent))
-            continue;
-        std::vector<int>& side = part.volume < 0 ? inward : outward;
-        side.insert(side.end(), part.meshes.begin(), part.meshes.end());
+    auto judge = [&](std::span<const TriangleMesh* const> group, const std::vector<int>& index) {
+        for (const SurfacePart& part : surfaceParts(group)) {
+            // A part that bounds nothing has no side; the body's volume check judges it.
+            const double e = part.extent;
+            if (!(std::fabs(part.volume) > kNegligibleVolumeShare * e * e * e))
+                continue;
+            std::vector<int>& side = part.volume < 0 ? inward : outward;
+            for (int m : part.meshes)
+                side.push_back(index[static_cast<std::size_t>(m)]);
+        }
+    };
+    std::vector<int> openIndex;
+    for (int i = 0; i < pieces.count(); ++i) {
+        const TriangleMesh* piece = pieces[i];
+        if (std::find(open.begin(), open.end(), piece) != open.end())
+            openIndex.push_back(i);
+        else
+            judge(std::span<const TriangleMesh* const>(&piece, 1), {i});
     }
+    judge(open, openIndex);
     if (inward.empty() || outward.empty())
         return {};
     return "pieces disagree about which side is outside: " + subject(fileNames(pieces, inward)) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "geometry/geometry_list.h"
 
@@ -10,9 +11,9 @@
 // (with the same mass properties); one with parts facing either way is not, and the text names
 // the pieces that face inwards. Pieces with coordinates that are not finite are left to the
 // body's own checks.
-// `someOpenAlone`: whether any piece was open (or mixed) on its own, judged in its file's
-// coordinates; only then is the closedness of the pieces together judged, in the body's.
-std::string bodySurfaceFault(const GeometryList& pieces, bool someOpenAlone);
+// `closedAlone[i]`: whether piece i bounds a solid on its own, judged in its file's coordinates.
+// Such pieces are solids of their own; the others must close each other, placed in the body.
+std::string bodySurfaceFault(const GeometryList& pieces, const std::vector<bool>& closedAlone);
 
 // Whether one piece bounds a solid on its own (closed, consistently oriented, finite).
 bool closedAlone(const TriangleMesh& mesh);

@@ -65,7 +65,7 @@ bool SceneBuilder::attachPiece(std::string_view file) {
     if (!pendingPieces_)
         pendingPieces_ = std::make_unique<GeometryList>(100);
     for (std::unique_ptr<Geometry>& g : pieces) {
-        pendingOpenAlone_ = pendingOpenAlone_ || !closedAlone(*g);
+        pendingClosedAlone_.push_back(closedAlone(*g));
         // The Geometry keeps no matrix: its vertices are stored placed, in world coordinates.
         for (Vec3& v : g->vertices) {
             const Vec3 local = v;
@@ -100,14 +100,13 @@ void SceneBuilder::createBody() {
         error("body " + names + " has mass " + numberText(mass) +
               "; a body that is not fixed needs a positive mass");
         pendingPieces_.reset();
-        pendingOpenAlone_ = false;
+        pendingClosedAlone_.clear();
         return;
     }
     // A body must bound a solid, judged after its last piece: a mesh split over several files
     // is closed only as a whole.
-    const bool someOpenAlone = std::exchange(pendingOpenAlone_, false);
-    if (const std::string fault = bodySurfaceFault(*pendingPieces_, someOpenAlone);
-        !fault.empty()) {
+    const std::vector<bool> closedAlone = std::exchange(pendingClosedAlone_, {});
+    if (const std::string fault = bodySurfaceFault(*pendingPieces_, closedAlone); !fault.empty()) {
         error("body " + names + ": " + fault);
         pendingPieces_.reset();
         return;

@@ -75,6 +75,6 @@ class SceneBuilder : public SceneActions {
     std::string searchPath_; // along which body and attach statements find their files
     std::unique_ptr<GeometryList> pendingPieces_;
     std::vector<std::string> pendingNames_; // as the statements wrote them, one per statement
-    bool pendingOpenAlone_ = false;         // a pending piece is open on its own
+    std::vector<bool> pendingClosedAlone_;  // by pending piece: a solid on its own
     int nextSceneIndex_ = 0;
 };

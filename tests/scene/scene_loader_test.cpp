@@ -282,6 +282,9 @@ TEST_F(SceneLoader, AMeshSplitIntoOpenPiecesLoadsAsOneSolid) {
         write("p" + std::to_string(p) + ".geo",
               geometryText(trianglesOf(sphere, cuts[p], cuts[p + 1])));
     write("p1flipped.geo", geometryText(insideOut(trianglesOf(sphere, cuts[1], cuts[2]))));
+    // A cube turned inside out with a corner on the sphere's pole: a solid of its own that
+    // touches the others, and faces the other way.
+    write("touching.geo", geometryText(insideOut(boxMesh(0, 0, 1, 1, 1, 2))));
     const std::string place = "translate(1, 2, 3); mass = 2;\n";
 
     auto whole = load(place + "body(\"whole.geo\");\n");
@@ -309,6 +312,10 @@ TEST_F(SceneLoader, AMeshSplitIntoOpenPiecesLoadsAsOneSolid) {
         {"attach(\"p0.geo\");\nattach(\"p1flipped.geo\");\nbody(\"p2.geo\");\n",
          "scene.scn:4: body \"p2.geo\" (with \"p0.geo\", \"p1flipped.geo\" attached): triangles "
          "not consistently oriented: 52 reversed edges"},
+        {"attach(\"p0.geo\");\nattach(\"p1.geo\");\nattach(\"touching.geo\");\nbody(\"p2.geo\");\n",
+         "scene.scn:5: body \"p2.geo\" (with \"p0.geo\", \"p1.geo\", \"touching.geo\" attached): "
+         "pieces disagree about which side is outside: \"touching.geo\" faces inwards, \"p0.geo\", "
+         "\"p1.geo\" and \"p2.geo\" face outwards"},
     };
     for (const Case& c : cases) {
         diagnostics.clear();
