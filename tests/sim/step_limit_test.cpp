@@ -68,6 +68,18 @@ TEST(StepLimit, LeavesPassesAloneWhereNothingCanPassThrough) {
         {"fast and far", 5.0f, 44.0f, false},
         {"fast and near", 0.3f, 44.0f, true},
     };
+    // A whole landing where every body is thick for its speed: a unit cube dropped 3 m onto
+    // a floor 1 m thick, bouncing and coming to rest.
+    {
+        auto owned = std::make_unique<SwiftContactModel>();
+        SwiftContactModel* model = owned.get();
+        Simulation sim(std::move(owned));
+        addSlab(&sim, model, 1.0f);
+        addNumbered(&sim, cubeBody(model, Vec3{0, 0, 3.5f}, 1));
+        for (float t = 0; t < 3.0f; t += 1.0f / 30)
+            sim.advance(1.0f / 30);
+        EXPECT_EQ(sim.stats.shortenedPasses, 0);
+    }
     for (const Case& k : cases) {
         Simulation sim;
         addSlab(&sim, nullptr, 0.01f);
