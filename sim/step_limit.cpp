@@ -54,22 +54,67 @@ StepLimit::Box StepLimit::worldBox(const Shape& shape, const BodyState& s) {
     Box box;
     mat4TransformPoint(&box.centre, &s.rotation, &shape.middle);
     vec3AddTo(&box.centre, &s.position);
-    float half[3] = {0, 0, 0};
+    float bounds[3] = {0, 0, 0};
     for (int a = 0; a < 3; ++a) {
-        Vec3 axis;
-        mat4TransformPoint(&axis, &s.rotation, &shape.axes[a]);
-        half[0] += std::fabs(axis.x) * shape.half[a];
-        half[1] += std::fabs(axis.y) * shape.half[a];
-        half[2] += std::fabs(axis.z) * shape.half[a];
+        mat4TransformPoint(&box.axes[a], &s.rotation, &shape.axes[a]);
+        box.half[a] = shape.half[a];
+        bounds[0] += std::fabs(box.axes[a].x) * shape.half[a];
+        bounds[1] += std::fabs(box.axes[a].y) * shape.half[a];
+        bounds[2] += std::fabs(box.axes[a].z) * shape.half[a];
     }
-    box.half = Vec3{half[0], half[1], half[2]};
+    box.bounds = Vec3{bounds[0], bounds[1], bounds[2]};
     return box;
 }
 
+float StepLimit::Box::width(const Vec3& direction) const {
+    float w = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        w += 2.0f * half[a] * std::fabs(vec3Dot(&axes[a], &direction));
+    return w;
+}
+
 float StepLimit::separation(const Box& a, const Box& b) {
-    return std::max({std::fabs(a.centre.x - b.centre.x) - a.half.x - b.half.x,
-                     std::fabs(a.centre.y - b.centre.y) - a.half.y - b.half.y,
-                     std::fabs(a.centre.z - b.centre.z) - a.half.z - b.half.z});
+    return std::max({std::fabs(a.centre.x - b.centre.x) - a.bounds.x - b.bounds.x,
+                     std::fabs(a.centre.y - b.centre.y) - a.bounds.y - b.bounds.y,
+                     std::fabs(a.centre.z - b.centre.z) - a.bounds.z - b.bounds.z});
+}
+
+float StepLimit::pairTime(const std::vector<BodyEntry>& entries, std::size_t i,
+                          std::size_t j) const {
+    // Still bodies neither move nor turn, whatever their states say.
+    auto velocity = [&](std::size_t k) {
+        return entries[k].body->still() ? Vec3{} : entries[k].body->current->velocity;
+    };
+    auto spinSpeed = [&](std::size_t k) {
+        return entries[k].body->still()
+                   ? 0.0f
+                   : length(entries[k].body->current->angularVelocity) * shapes_[k].radius;
+    };
+    const Vec3 vi = velocity(i), vj = velocity(j);
+    const Vec3 v{vi.x - vj.x, vi.y - vj.y, vi.z - vj.z}; // m/s, of i against j
+    const float spin = spinSpeed(i) + spinSpeed(j);      // m/s
+    const Box& a = boxes_[i];
+    const Box& b = boxes_[j];
+    // Along every axis the narrower box no wider than the other: it could end wholly inside
+    // it, where no surfaces cross. Otherwise only passing right through is to be kept from.
+    bool aFits = true, bFits = true;
+    for (const Box* owner : {&a, &b}) {
+        for (const Vec3& u : owner->axes) {
+            aFits = aFits && a.width(u) <= b.width(u);
+            bFits = bFits && b.width(u) <= a.width(u);
+        }
+    }
+    float longest = std::numeric_limits<float>::infinity();
+    for (const Box* owner : {&a, &b}) {
+        for (const Vec3& u : owner->axes) {
+            const float rate = std::fabs(vec3Dot(&v, &u)) + spin;
+            const float wa = a.width(u), wb = b.width(u);
+            const float room = aFits || bFits ? std::min(wa, wb) : wa + wb; // m
+            if (rate > 0.0f)
+                longest = std::min(longest, WidthShare * room / rate);
+        }
+    }
+    return longest;
 }
 
 void StepLimit::learnShapes(const std::vector<BodyEntry>& entries) {
@@ -127,7 +172,8 @@ float StepLimit::limitTrial(const std::vector<BodyEntry>& entries, float reached
         speeds_[i] = std::isfinite(speed) ? speed : 0.0f;
         fastest = std::max(fastest, speeds_[i]);
     }
-    const float share = ThicknessShare * thinnest; // m
+    // No box is narrower along any direction than its least extent.
+    const float share = WidthShare * thinnest; // m
     if (!(2.0f * fastest * dt > share))
         return trial;
 
@@ -155,8 +201,7 @@ float StepLimit::limitTrial(const std::vector<BodyEntry>& entries, float reached
             const float closing = speeds_[static_cast<std::size_t>(i)] + speeds_[j]; // m/s
             if (separation(boxA, boxes_[j]) > closing * longest)
                 continue; // cannot meet within the pass as it stands
-            const float allowed = ThicknessShare * std::min(a.thickness, b.thickness) / closing;
-            longest = std::min(longest, allowed);
+            longest = std::min(longest, pairTime(entries, static_cast<std::size_t>(i), j));
         }
     }
     const float limited = reached + longest;

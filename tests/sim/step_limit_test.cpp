@@ -1,7 +1,9 @@
 // Fast small bodies against thin ones: no body passes through another within one pass.
 #include "sim/step_limit.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ RigidBody* addSlab(Simulation* sim, ContactModel* model, float thickness) {
                                 model, listOf(box({-10, -10, -thickness}, {10, 10, 0})), 0.0f));
 }
 
-TEST(StepLimit, FastCubesStopOnAThinFloor) {
+TEST(StepLimit, FastCubesStopOnTheFloor) {
     // 0.1 m cubes at 44 m/s travel 0.44 m in a 10 ms sub-step, four times the cube and the
     // floor together: looked at only at the ends of sub-steps, about half of them went through.
     // Starting heights a few millimetres apart meet the floor at every phase of the step.
@@ -26,9 +28,14 @@ TEST(StepLimit, FastCubesStopOnAThinFloor) {
         float speed, thickness, side, frame, tilt; // m/s, m, m, s, degrees about x
     };
     const Case cases[] = {
-        {44, 0.01f, 0.1f, 0.033f, 0},  {44, 0.01f, 0.1f, 0.01f, 0},
-        {44, 0.01f, 0.1f, 0.001f, 0},  {44, 0.01f, 0.1f, 0.033f, 30},
-        {150, 0.01f, 0.1f, 0.033f, 0}, {44, 0.001f, 0.02f, 0.033f, 0},
+        {44, 0.01f, 0.1f, 0.033f, 0},
+        {44, 0.01f, 0.1f, 0.01f, 0},
+        {44, 0.01f, 0.1f, 0.001f, 0},
+        {44, 0.01f, 0.1f, 0.033f, 30},
+        {150, 0.01f, 0.1f, 0.033f, 0},
+        {44, 0.001f, 0.02f, 0.033f, 0},
+        // Thick enough to hold the cube whole, where the kit finds no crossing surfaces.
+        {44, 1.0f, 0.1f, 0.033f, 0},
     };
     for (const Case& k : cases) {
         auto owned = std::make_unique<SwiftContactModel>();
@@ -44,10 +51,15 @@ TEST(StepLimit, FastCubesStopOnAThinFloor) {
             setMotion(c, Vec3{0, 0, -k.speed});
             cubes.push_back(c);
         }
-        for (float t = 0; t < 0.5f; t += k.frame)
+        // Lowest centre seen at the end of a frame, m: above the floor top all along.
+        std::vector<float> lowest(cubes.size(), 1e9f);
+        for (float t = 0; t < 0.5f; t += k.frame) {
             sim.advance(k.frame);
+            for (std::size_t i = 0; i < cubes.size(); ++i)
+                lowest[i] = std::min(lowest[i], cubes[i]->current->position.z);
+        }
         for (std::size_t i = 0; i < cubes.size(); ++i) {
-            EXPECT_GT(cubes[i]->current->position.z, 0.0f)
+            EXPECT_GT(lowest[i], 0.0f)
                 << "cube " << i << " at " << k.speed << " m/s onto " << k.thickness
                 << " m, frames of " << k.frame << " s, tilt " << k.tilt;
         }
@@ -55,44 +67,41 @@ TEST(StepLimit, FastCubesStopOnAThinFloor) {
     }
 }
 
-// Where the limit must not cost anything: bodies too slow for their thickness, or fast ones
-// far from anything they could reach within the pass.
-TEST(StepLimit, LeavesPassesAloneWhereNothingCanPassThrough) {
+// How long the pass from 2 ms to 10 ms of a sub-step may be for one 0.1 m cube over a floor:
+// left alone where nothing can pass through, else shortened to half the room along the axis
+// the pair closes on (both widths together; only the cube's when it would fit inside).
+TEST(StepLimit, ShortensOnlyPassesInWhichABodyCouldCross) {
     struct Case {
         const char* name;
-        float height, speed; // m of the cube's centre above the floor top, m/s downwards
-        bool limited;
+        float floorThickness, height; // m; of the cube's centre above the floor top
+        Vec3 velocity;                // m/s
+        float pass;                   // s; 0.008 is the pass as asked for
     };
     const Case cases[] = {
-        {"slow and near", 0.06f, 1.0f, false},
-        {"fast and far", 5.0f, 44.0f, false},
-        {"fast and near", 0.3f, 44.0f, true},
+        {"slow and near", 0.01f, 0.06f, {0, 0, -1}, 0.008f},
+        {"fast and far", 0.01f, 5.0f, {0, 0, -44}, 0.008f},
+        {"fast and near", 0.01f, 0.3f, {0, 0, -44}, 0.5f * 0.11f / 44},
+        {"sliding fast along the floor", 0.01f, 0.0505f, {20, 0, 0}, 0.008f},
+        {"fast and near a block it fits in", 1.0f, 0.3f, {0, 0, -44}, 0.5f * 0.1f / 44},
     };
-    // A whole landing where every body is thick for its speed: a unit cube dropped 3 m onto
-    // a floor 1 m thick, bouncing and coming to rest.
-    {
-        auto owned = std::make_unique<SwiftContactModel>();
-        SwiftContactModel* model = owned.get();
-        Simulation sim(std::move(owned));
-        addSlab(&sim, model, 1.0f);
-        addNumbered(&sim, cubeBody(model, Vec3{0, 0, 3.5f}, 1));
-        for (float t = 0; t < 3.0f; t += 1.0f / 30)
-            sim.advance(1.0f / 30);
-        EXPECT_EQ(sim.stats.shortenedPasses, 0);
-    }
     for (const Case& k : cases) {
         Simulation sim;
-        addSlab(&sim, nullptr, 0.01f);
+        addSlab(&sim, nullptr, k.floorThickness);
         RigidBody* c = addNumbered(&sim, cubeBody(nullptr, Vec3{0, 0, k.height}, 1, 0.1f));
-        setMotion(c, Vec3{0, 0, -k.speed});
+        setMotion(c, k.velocity);
         const float trial = sim.stepLimit.limitTrial(sim.entries, 0.002f, 0.01f);
-        if (k.limited) {
-            // Closing by half the floor's thickness at most: 5 mm at 44 m/s.
-            EXPECT_NEAR(trial - 0.002f, 0.005f / k.speed, 1e-6f) << k.name;
-        } else {
-            EXPECT_EQ(trial, 0.01f) << k.name;
-        }
+        EXPECT_NEAR(trial - 0.002f, k.pass, 1e-6f) << k.name;
     }
+    // A whole landing where every body is wide for its speed: a unit cube dropped 3 m onto a
+    // floor 1 m thick, bouncing and coming to rest.
+    auto owned = std::make_unique<SwiftContactModel>();
+    SwiftContactModel* model = owned.get();
+    Simulation sim(std::move(owned));
+    addSlab(&sim, model, 1.0f);
+    addNumbered(&sim, cubeBody(model, Vec3{0, 0, 3.5f}, 1));
+    for (float t = 0; t < 3.0f; t += 1.0f / 30)
+        sim.advance(1.0f / 30);
+    EXPECT_EQ(sim.stats.shortenedPasses, 0);
 }
 
 } // namespace
