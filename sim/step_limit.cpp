@@ -155,53 +155,48 @@ void StepLimit::learnShapes(const std::vector<BodyEntry>& entries) {
 float StepLimit::limitTrial(const std::vector<BodyEntry>& entries, float reached, float trial) {
     learnShapes(entries);
     const float dt = trial - reached;
-    // First the whole world at once: if even the two fastest bodies together close by less
-    // than the share of the thinnest body, no pair needs to be looked at.
-    float thinnest = std::numeric_limits<float>::infinity();
-    float fastest = 0.0f;
+    float fastest = 0.0f; // m/s
     speeds_.assign(entries.size(), 0.0f);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RigidBody& body = *entries[i].body;
-        const Shape& shape = shapes_[i];
-        if (shape.thickness > 0.0f)
-            thinnest = std::min(thinnest, shape.thickness);
         if (body.still())
             continue;
         const BodyState& s = *body.current;
-        const float speed = length(s.velocity) + length(s.angularVelocity) * shape.radius;
+        const float speed = length(s.velocity) + length(s.angularVelocity) * shapes_[i].radius;
         speeds_[i] = std::isfinite(speed) ? speed : 0.0f;
         fastest = std::max(fastest, speeds_[i]);
     }
-    // No box is narrower along any direction than its least extent.
-    const float share = WidthShare * thinnest; // m
-    if (!(2.0f * fastest * dt > share))
+    // No box is narrower along any direction than its least extent, and no pair closes faster
+    // than the two fastest bodies: only a pair with a body thinner than that can need a limit.
+    const float farthest = 2.0f * fastest * dt; // m
+    thin_.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (shapes_[i].thickness > 0.0f && WidthShare * shapes_[i].thickness < farthest)
+            thin_.push_back(static_cast<int>(i));
+    }
+    if (thin_.empty())
         return trial;
 
-    // A pair closes by more than its share only if one of its bodies moves by more than half
-    // the least share on its own.
-    fast_.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (speeds_[i] * dt > 0.5f * share)
-            fast_.push_back(static_cast<int>(i));
-    }
+    isThin_.assign(entries.size(), 0);
+    for (int j : thin_)
+        isThin_[static_cast<std::size_t>(j)] = 1;
     boxes_.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         boxes_[i] = worldBox(shapes_[i], *entries[i].body->current);
     float longest = dt; // s
-    for (int i : fast_) {
-        const Shape& a = shapes_[static_cast<std::size_t>(i)];
-        const Box& boxA = boxes_[static_cast<std::size_t>(i)];
-        for (std::size_t j = 0; j < entries.size(); ++j) {
-            const Shape& b = shapes_[j];
-            if (static_cast<int>(j) == i || !(b.thickness > 0.0f) || !(a.thickness > 0.0f))
+    for (int t : thin_) {
+        const auto j = static_cast<std::size_t>(t);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            // A pair of two thin bodies is looked at once, from the later.
+            if (i == j || !(shapes_[i].thickness > 0.0f) || (isThin_[i] && i > j))
                 continue;
-            // A pair of two fast bodies is looked at once, from its first.
-            if (speeds_[j] * dt > 0.5f * share && static_cast<int>(j) < i)
-                continue;
-            const float closing = speeds_[static_cast<std::size_t>(i)] + speeds_[j]; // m/s
-            if (separation(boxA, boxes_[j]) > closing * longest)
+            const float closing = speeds_[i] + speeds_[j]; // m/s
+            const float least = std::min(shapes_[i].thickness, shapes_[j].thickness);
+            if (WidthShare * least >= closing * longest)
+                continue; // not even the least room can be crossed
+            if (separation(boxes_[i], boxes_[j]) > closing * longest)
                 continue; // cannot meet within the pass as it stands
-            longest = std::min(longest, pairTime(entries, static_cast<std::size_t>(i), j));
+            longest = std::min(longest, pairTime(entries, i, j));
         }
     }
     const float limited = reached + longest;

@@ -58,6 +58,7 @@ class StepLimit {
 
     std::vector<Shape> shapes_; // by entry
     std::vector<float> speeds_; // by entry, m/s, of the latest call
-    std::vector<int> fast_;     // entries that can close by more than their share alone
+    std::vector<int> thin_;     // entries thin enough for some pair to cross in the pass
+    std::vector<char> isThin_;  // by entry
     std::vector<Box> boxes_;    // by entry, of the latest call that looked at pairs
 };
