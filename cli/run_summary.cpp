@@ -30,7 +30,8 @@ SimulationStats statsSince(const SimulationStats& before, const SimulationStats&
             after.halvings - before.halvings,
             after.passBoundHits - before.passBoundHits,
             after.bodySubSteps - before.bodySubSteps,
-            after.asleepBodySubSteps - before.asleepBodySubSteps};
+            after.asleepBodySubSteps - before.asleepBodySubSteps,
+            after.shortenedPasses - before.shortenedPasses};
 }
 
 ContactStats statsSince(const ContactStats& before, const ContactStats& after) {
@@ -53,6 +54,9 @@ std::string runSummaryText(const RunSummary& s) {
                  count(sim.passes) + " (" + ratio(sim.passes, subSteps, 3) + " per sub-step)");
     text += line("halvings",
                  count(sim.halvings) + " (" + ratio(sim.halvings, subSteps, 3) + " per sub-step)");
+    text += line("passes shortened so that no body crosses another",
+                 count(sim.shortenedPasses) + " (" + ratio(sim.shortenedPasses, subSteps, 3) +
+                     " per sub-step)");
     text += line("contacts resolved", count(s.contacts.contactsResolved) + " (" +
                                           ratio(s.contacts.contactsResolved, subSteps, 3) +
                                           " per sub-step)");

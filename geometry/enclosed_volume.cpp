@@ -40,5 +40,5 @@ bool negligibleVolume(double volume, std::span<const TriangleMesh* const> meshes
     }
     const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
     return !(std::isfinite(volume) && extent > 0 && std::isfinite(extent) &&
-             std::fabs(volume) > 1e-9 * extent * extent * extent);
+             std::fabs(volume) > kNegligibleVolumeShare * extent * extent * extent);
 }

@@ -13,3 +13,5 @@ double enclosedVolume(std::span<const TriangleMesh* const> meshes);
 // flat or empty mesh, or faces that cancel), or not finite. Judged against the bounds so that
 // it holds for any unit of length.
 bool negligibleVolume(double volume, std::span<const TriangleMesh* const> meshes);
+// The share of the cube of the bounds' largest side at or below which a volume is negligible.
+constexpr double kNegligibleVolumeShare = 1e-9;

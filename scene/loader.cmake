@@ -4,6 +4,7 @@ add_library(kestrel_scene_loader STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pair_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_builder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_bodies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/body_surface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_loader.cpp)
 target_include_directories(kestrel_scene_loader PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_scene_loader

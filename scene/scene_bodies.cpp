@@ -9,9 +9,9 @@
 #include "geometry/display_list.h"
 #include "geometry/file_number.h"
 #include "geometry/geometry_loader.h"
-#include "geometry/mesh_closure.h"
 #include "meshfiles/mesh_file_loader.h"
 #include "meshfiles/mesh_file_name.h"
+#include "scene/body_surface.h"
 #include "scene/scene_builder.h"
 #include "sim/rigid_body.h"
 
@@ -26,6 +26,8 @@ const char* faultText(BodyFault fault) {
         return "encloses no volume";
     case BodyFault::Overflow:
         return "is too large: its mass properties overflow single precision (beyond 3.4e38)";
+    case BodyFault::NotPositiveInertia:
+        return "has a principal moment of inertia that is not positive";
     case BodyFault::NotRegistered:
         return "was refused by the collision kit";
     case BodyFault::NonFiniteState:
@@ -77,17 +79,9 @@ std::vector<std::unique_ptr<Geometry>> SceneBuilder::loadPieces(const std::strin
     std::vector<std::unique_ptr<Geometry>> pieces;
     if (isMeshFileName(path))
         return loadMeshFile(path, diagnostics_);
-    std::unique_ptr<Geometry> g = loadGeometry(path, diagnostics_);
-    if (!g)
-        return pieces;
-    // A body must bound a solid. A mesh facing inwards throughout is one, with the same mass
-    // properties; only a mixed one is refused.
-    const MeshClosure closure = meshClosure(*g);
-    if (!closure.sound()) {
-        diagnostics_.error(g->fileName, 0, closureFaultText(closure));
-        return pieces;
-    }
-    pieces.push_back(std::move(g));
+    // Whether it bounds a solid is judged on the whole body: see createBody.
+    if (std::unique_ptr<Geometry> g = loadGeometry(path, diagnostics_))
+        pieces.push_back(std::move(g));
     return pieces;
 }
 
@@ -112,6 +106,7 @@ bool SceneBuilder::attachPiece(std::string_view file) {
     if (!pendingPieces_)
         pendingPieces_ = std::make_unique<GeometryList>(100);
     for (std::unique_ptr<Geometry>& g : pieces) {
+        pendingClosedAlone_.push_back(closedAlone(*g));
         // The Geometry keeps no matrix: its vertices are stored placed, in world coordinates.
         for (Vec3& v : g->vertices) {
             const Vec3 local = v;
@@ -139,6 +134,24 @@ void SceneBuilder::createBody() {
     const float mass = f.fixedBodies != 0 ? 0.0f : f.bodyMass;
     const std::string names = pieceNames();
     pendingNames_.clear();
+
+    // Mass 0 is how a scene writes a fixed body; below it a body would accelerate against the
+    // forces on it.
+    if (mass < 0.0f) {
+        error("body " + names + " has mass " + numberText(mass) +
+              "; a body that is not fixed needs a positive mass");
+        pendingPieces_.reset();
+        pendingClosedAlone_.clear();
+        return;
+    }
+    // A body must bound a solid, judged after its last piece: a mesh split over several files
+    // is closed only as a whole.
+    const std::vector<bool> closedAlone = std::exchange(pendingClosedAlone_, {});
+    if (const std::string fault = bodySurfaceFault(*pendingPieces_, closedAlone); !fault.empty()) {
+        error("body " + names + ": " + fault);
+        pendingPieces_.reset();
+        return;
+    }
 
     // The body registers itself with the contact model, which gives its pairs with every
     // earlier body the current default friction and restitution, and moves the pieces so that

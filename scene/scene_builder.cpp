@@ -83,6 +83,12 @@ void SceneBuilder::maxTimeStep(float seconds) {
 }
 
 void SceneBuilder::penetrationThreshold(float distance) {
+    // Bodies count as touching within this distance; at 0 no gap is ever within it, and every
+    // resting contact becomes a halving.
+    if (!(distance > 0.0f) || !std::isfinite(distance)) {
+        error("penetrationThreshold " + numberText(distance) + " is not a positive distance");
+        return;
+    }
     scene_.contactModel->tolerance = distance;
 }
 
@@ -98,8 +104,20 @@ void SceneBuilder::gravity(float x, float y, float z) {
     scene_.gravity = Vec3{x, y, z};
 }
 
+bool SceneBuilder::coefficientInRange(const char* statement, float value) {
+    // Outside these ranges a contact gives the bodies energy instead of taking it.
+    const bool restitution = std::string_view(statement) == "restitution";
+    if (restitution ? value >= 0.0f && value <= 1.0f : value >= 0.0f && std::isfinite(value))
+        return true;
+    error(std::string(statement) + ' ' + numberText(value) +
+          (restitution ? " is outside 0 to 1" : " is not a finite number of 0 or more"));
+    return false;
+}
+
 void SceneBuilder::pairValue(const char* statement, PairTable& table, float i, float j,
                              float value) {
+    if (!coefficientInRange(statement, value))
+        return;
     const int bodies = scene_.contactModel->tableSize();
     if (setPairValue(table, bodies, i, j, value) == PairOutcome::UnknownBody)
         warning(std::string(statement) + '(' + numberText(i) + ", " + numberText(j) +
@@ -131,11 +149,13 @@ void SceneBuilder::fixed(int truth) {
 }
 
 void SceneBuilder::friction(float value) {
-    scene_.contactModel->defaultFriction = value;
+    if (coefficientInRange("friction", value))
+        scene_.contactModel->defaultFriction = value;
 }
 
 void SceneBuilder::restitution(float value) {
-    scene_.contactModel->defaultRestitution = value;
+    if (coefficientInRange("restitution", value))
+        scene_.contactModel->defaultRestitution = value;
 }
 
 void SceneBuilder::mass(float value) {

@@ -69,6 +69,8 @@ class SceneBuilder : public SceneActions {
     void createBody();
     // The files of the pending pieces, as the diagnostics name them.
     std::string pieceNames() const;
+    // Whether a friction or restitution coefficient obeys its law; an error when not.
+    bool coefficientInRange(const char* statement, float value);
     void pairValue(const char* statement, PairTable& table, float i, float j, float value);
 
     SceneSimulation& scene_;
@@ -78,5 +80,6 @@ class SceneBuilder : public SceneActions {
     std::string searchPath_; // along which body and attach statements find their files
     std::unique_ptr<GeometryList> pendingPieces_;
     std::vector<std::string> pendingNames_; // as the statements wrote them, one per statement
+    std::vector<bool> pendingClosedAlone_;  // by pending piece: a solid on its own
     int nextSceneIndex_ = 0;
 };

@@ -1,10 +1,13 @@
 add_library(kestrel_sim STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mass_properties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rigid_body.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/principal_axes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/free_rotation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pair_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/step_limit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sleep_keeper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/finite_state.cpp)
 target_include_directories(kestrel_sim PUBLIC ${PROJECT_SOURCE_DIR})

@@ -9,6 +9,7 @@
 #include "geometry/enclosed_volume.h"
 
 #include "sim/contact_model.h"
+#include "sim/free_rotation.h"
 #include "sim/mass_properties.h"
 
 namespace {
@@ -94,7 +95,17 @@ RigidBody::RigidBody(ContactModel* model, std::unique_ptr<GeometryList> list, fl
         centreOfMass = Vec3{};
         mat4Identity(&inertia);
     }
+    // A body that can move must resist every turn; a moment of 0 or below would make it spin
+    // up without end.
+    if (fault == BodyFault::None && bodyMass != 0.0f) {
+        const PrincipalAxes axes = principalAxes(inertia);
+        if (!(std::min({axes.values[0], axes.values[1], axes.values[2]}) > 0.0)) {
+            fault = BodyFault::NotPositiveInertia;
+            mat4Identity(&inertia);
+        }
+    }
     invertTensor(&inverseInertia, inertia);
+    inverseAxes = principalAxes(inverseInertia);
 
     // From here on the pieces are in body coordinates: origin at the centre of mass.
     for (const auto& piece : *pieces) {
@@ -150,25 +161,8 @@ void RigidBody::integrate(float dt) {
     vec3Scale(&d, &torque, dt);
     vec3Add(&n.angularMomentum, &c.angularMomentum, &d);
 
-    // dq/dt = 0.5 (0, omega) q with omega in the world frame, rad/s.
-    const Vec3& omega = c.angularVelocity;
-    const Vec3 v{c.orientation[1], c.orientation[2], c.orientation[3]};
-    const float w = c.orientation[0];
-    Vec3 wv;
-    Vec3 cross;
-    vec3Scale(&wv, &omega, w);
-    vec3Cross(&cross, &omega, &v);
-    const float derivative[4] = {-vec3Dot(&omega, &v), wv.x + cross.x, wv.y + cross.y,
-                                 wv.z + cross.z};
-    float length2 = 0.0f;
-    for (int i = 0; i < 4; ++i) {
-        n.orientation[i] = c.orientation[i] + (dt * derivative[i]) * 0.5f;
-        length2 += n.orientation[i] * n.orientation[i];
-    }
-    const float length = std::sqrt(length2);
-    for (float& q : n.orientation) {
-        q /= length;
-    }
+    // Orientation: the torque-free turn under the momentum the step starts from.
+    turnFreely(n.orientation, c.orientation, c.angularMomentum, inverseAxes, dt);
 
     deriveFrames(&n, &inverseInertia);
     mat4TransformPoint(&n.angularVelocity, &n.inverseInertiaWorld, &n.angularMomentum);

@@ -6,16 +6,19 @@
 #include "math/mat4.h"
 #include "math/vec3.h"
 #include "sim/body_state.h"
+#include "sim/principal_axes.h"
 
 class ContactModel;
 
 // Why a body cannot take part in the simulation; the scene loader turns this into an error.
 enum class BodyFault {
     None,
-    NoVolume,       // the pieces enclose no volume
-    Overflow,       // they do, but the centre of mass or the inertia tensor is beyond float range
-    NotRegistered,  // the contact model refused the body's meshes
-    NonFiniteState, // the integrated state stopped being finite
+    NoVolume, // the pieces enclose no volume
+    Overflow, // they do, but the centre of mass or the inertia tensor is beyond float range
+    NotPositiveInertia, // a principal moment of inertia is not positive: pieces that disagree
+                        // about their outside, or a solid too thin for single precision
+    NotRegistered,      // the contact model refused the body's meshes
+    NonFiniteState,     // the integrated state stopped being finite
 };
 
 // One simulated solid made of one or more closed meshes moving as a unit.
@@ -45,8 +48,9 @@ class RigidBody {
     int flags = 0;                // bit 0: fixed
     BodyState stateA;
     BodyState stateB;
-    Mat4 inertia;        // about the centre of mass, body frame, kg m^2
-    Mat4 inverseInertia; // body frame
+    Mat4 inertia;              // about the centre of mass, body frame, kg m^2
+    Mat4 inverseInertia;       // body frame
+    PrincipalAxes inverseAxes; // of inverseInertia: the frame free rotation is solved in
     int contactId = -1;
     std::unique_ptr<GeometryList> pieces;
     Vec3 force;          // world frame, N, of the current pass

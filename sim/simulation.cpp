@@ -100,6 +100,10 @@ void Simulation::subStep(float h) {
         }
         if (sleep.asleepCount() > 0)
             sleep.wakeOnForces(entries);
+        if (const float end = stepLimit.limitTrial(entries, reached, trial); end < trial) {
+            trial = end; // no body may pass through another within the pass
+            ++stats.shortenedPasses;
+        }
         const float dt = trial - reached;
         for (const BodyEntry& e : entries) {
             RigidBody* b = e.body.get();

@@ -10,6 +10,7 @@
 #include "sim/contact_model.h"
 #include "sim/rigid_body.h"
 #include "sim/sleep_keeper.h"
+#include "sim/step_limit.h"
 
 struct BodyEntry {
     std::unique_ptr<RigidBody> body;
@@ -24,6 +25,7 @@ struct SimulationStats {
     long long passBoundHits = 0;      // sub-steps ended by the pass bound or a halving that stalled
     long long bodySubSteps = 0;       // sub-steps times the bodies that are not fixed
     long long asleepBodySubSteps = 0; // of those, the ones a body slept through
+    long long shortenedPasses = 0;    // passes cut short so that no body crosses another
 };
 
 // The world: bodies, parameters, a contact model, and adaptive sub-stepping.
@@ -62,4 +64,5 @@ class Simulation {
     SimulationStats stats;
     // Resting bodies asleep; `sleep.enabled = false` keeps every body awake.
     SleepKeeper sleep;
+    StepLimit stepLimit;
 };

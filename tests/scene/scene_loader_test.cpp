@@ -162,6 +162,7 @@ TEST_P(FailedLoad, ReturnsNothingAndSaysWhy) {
     for (std::size_t t = 0; t < mixed.triangles.size(); t += 2)
         std::swap(mixed.triangles[t][1], mixed.triangles[t][2]);
     write("mixed.geo", geometryText(mixed));
+    write("inward.geo", geometryText(insideOut(cube)));
     write("open.stl", binaryStl(withoutFace(cube, 0)));
     std::filesystem::create_directory(folder / "folder.geo");
     ASSERT_EQ(mkfifo((folder / "pipe.geo").c_str(), 0600), 0);
@@ -207,12 +208,37 @@ INSTANTIATE_TEST_SUITE_P(
                 {"broken.geo:3: vertex index 3 out of range (3 vertices)",
                  "scene.scn:1: Unable to read geometry"}},
         Failure{"OpenGeometry",
-                "attach(\"box.geo\");\nbody(\"open.geo\");\n",
-                {"open.geo: not closed: 4 open edges", "scene.scn:2: Unable to read geometry"}},
+                "attach(\"box.geo\");\n{ translate(3, 0, 0); body(\"open.geo\"); }\n",
+                {"scene.scn:2: body \"open.geo\" (with \"box.geo\" attached): not closed: 4 "
+                 "open edges"}},
         Failure{"MixedOrientation",
                 "body(\"mixed.geo\");\n",
-                {"mixed.geo: triangles not consistently oriented: 18 reversed edges",
-                 "scene.scn:1: Unable to read geometry"}},
+                {"scene.scn:1: body \"mixed.geo\": triangles not consistently oriented: 18 "
+                 "reversed edges"}},
+        // Each closed, together a body with negative moments of inertia if it were let through.
+        Failure{"InsideOutPieceAttachedToAnOutwardOne",
+                "attach(\"box.geo\");\n{ translate(3, 0, 0); scale(2, 2, 2); "
+                "body(\"inward.geo\"); }\n",
+                {"scene.scn:2: body \"inward.geo\" (with \"box.geo\" attached): pieces "
+                 "disagree about which side is outside: \"inward.geo\" faces inwards, "
+                 "\"box.geo\" faces outwards"}},
+        Failure{"NegativeMass",
+                "mass = -1;\nbody(\"box.geo\");\n",
+                {"scene.scn:2: body \"box.geo\" has mass -1; a body that is not fixed needs a "
+                 "positive mass"}},
+        Failure{"NoTouchingDistance",
+                "penetrationThreshold = 0;\npenetrationThreshold = -0.001;\n",
+                {"scene.scn:1: penetrationThreshold 0 is not a positive distance",
+                 "scene.scn:2: penetrationThreshold -0.001 is not a positive distance"}},
+        // Beyond these a contact would hand the bodies energy.
+        Failure{"CoefficientsOutsideTheirLaws",
+                "restitution = 1.01;\nrestitution = -0.5;\nfriction = -0.1;\n"
+                "body(\"box.geo\");\nrestitution(0, -1) = 2;\nfriction(0, -1) = -1;\n",
+                {"scene.scn:1: restitution 1.01 is outside 0 to 1",
+                 "scene.scn:2: restitution -0.5 is outside 0 to 1",
+                 "scene.scn:3: friction -0.1 is not a finite number of 0 or more",
+                 "scene.scn:5: restitution 2 is outside 0 to 1",
+                 "scene.scn:6: friction -1 is not a finite number of 0 or more"}},
         Failure{"OpenMeshFile",
                 "body(\"open.stl\");\n",
                 {"open.stl: not closed: 4 open edges", "scene.scn:1: Unable to read geometry"}},
@@ -239,6 +265,66 @@ INSTANTIATE_TEST_SUITE_P(
                  "scene.scn:2: maxTimeStep -0.01 is not a positive number of seconds",
                  "scene.scn:3: number out of range near \"1e39\""}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A mesh too big for one geometry file comes as several pieces, each open, together closed.
+// The pieces keep every vertex, as a splitter that only deals out triangles would write them.
+TestMesh trianglesOf(const TestMesh& mesh, std::size_t from, std::size_t to) {
+    TestMesh part = mesh;
+    part.triangles.assign(mesh.triangles.begin() + static_cast<std::ptrdiff_t>(from),
+                          mesh.triangles.begin() + static_cast<std::ptrdiff_t>(to));
+    return part;
+}
+
+TEST_F(SceneLoader, AMeshSplitIntoOpenPiecesLoadsAsOneSolid) {
+    const TestMesh sphere = sphereMesh(1, 24, 12);
+    const std::size_t n = sphere.triangles.size();
+    write("whole.geo", geometryText(sphere));
+    const std::size_t cuts[] = {0, n / 3, 2 * n / 3, n};
+    for (int p = 0; p < 3; ++p)
+        write("p" + std::to_string(p) + ".geo",
+              geometryText(trianglesOf(sphere, cuts[p], cuts[p + 1])));
+    write("p1flipped.geo", geometryText(insideOut(trianglesOf(sphere, cuts[1], cuts[2]))));
+    // A cube turned inside out with a corner on the sphere's pole: a solid of its own that
+    // touches the others, and faces the other way.
+    write("touching.geo", geometryText(insideOut(boxMesh(0, 0, 1, 1, 1, 2))));
+    const std::string place = "translate(1, 2, 3); mass = 2;\n";
+
+    auto whole = load(place + "body(\"whole.geo\");\n");
+    ASSERT_NE(whole, nullptr) << testing::PrintToString(formatted(diagnostics));
+    auto split = load(place + "attach(\"p0.geo\");\nattach(\"p1.geo\");\nbody(\"p2.geo\");\n");
+    ASSERT_NE(split, nullptr) << testing::PrintToString(formatted(diagnostics));
+    ASSERT_EQ(whole->bodyCount(), 1) << testing::PrintToString(formatted(diagnostics));
+    const RigidBody& a = body(*whole, 0);
+    ASSERT_EQ(split->bodyCount(), 1) << testing::PrintToString(formatted(diagnostics));
+    const RigidBody& b = body(*split, 0);
+    EXPECT_EQ(b.pieces->count(), 3);
+    expectVec(b.current->position, a.current->position.x, a.current->position.y,
+              a.current->position.z);
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+        EXPECT_NEAR(b.inertia[i], a.inertia[i], 1e-5f) << i;
+
+    // Judged after the last piece: a piece short, or one piece turned over, is no solid.
+    struct Case {
+        const char* statements;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"attach(\"p0.geo\");\nbody(\"p2.geo\");\n",
+         "scene.scn:3: body \"p2.geo\" (with \"p0.geo\" attached): not closed: 52 open edges"},
+        {"attach(\"p0.geo\");\nattach(\"p1flipped.geo\");\nbody(\"p2.geo\");\n",
+         "scene.scn:4: body \"p2.geo\" (with \"p0.geo\", \"p1flipped.geo\" attached): triangles "
+         "not consistently oriented: 52 reversed edges"},
+        {"attach(\"p0.geo\");\nattach(\"p1.geo\");\nattach(\"touching.geo\");\nbody(\"p2.geo\");\n",
+         "scene.scn:5: body \"p2.geo\" (with \"p0.geo\", \"p1.geo\", \"touching.geo\" attached): "
+         "pieces disagree about which side is outside: \"touching.geo\" faces inwards, \"p0.geo\", "
+         "\"p1.geo\" and \"p2.geo\" face outwards"},
+    };
+    for (const Case& c : cases) {
+        diagnostics.clear();
+        EXPECT_EQ(load(place + c.statements), nullptr) << c.statements;
+        EXPECT_EQ(errorLines(diagnostics), Lines{c.error}) << c.statements;
+    }
+}
 
 TEST_F(SceneLoader, OnlyARegularFileIsReadAsAScene) {
     std::filesystem::create_directory(folder / "folder.scn");

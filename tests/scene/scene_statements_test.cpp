@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MassCase{"Default", "", false, 1},
                     MassCase{"MassZeroIsFixed", "mass = 0;", true, 0},
                     MassCase{"FixedOverridesMass", "mass = 3; fixed = true; mass = 4;", true, 0},
+                    MassCase{"FixedIgnoresANegativeMass", "fixed = true; mass = -1;", true, 0},
                     MassCase{"FixedByANumber", "fixed = 0.5;", true, 0},
                     MassCase{"NotFixedAgain", "fixed = true; fixed = false; mass = 3;", false, 3},
                     MassCase{"ClosedFrameForgets", "{ fixed = true; mass = 2; }", false, 1},

@@ -1,8 +1,10 @@
 #include "sim/rigid_body.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,13 @@ TEST(RigidBodyCreation, FaultsInsteadOfNaN) {
              return listOf(box({0, 0, 0}, {1, 1, 1}), box({0, 0, 0}, {1, 1, 1}, true));
          },
          1, BodyFault::NoVolume},
+        // Volume 8 - 1 > 0, but the inward cube's distance from the centre of mass takes
+        // more from the moments about y and z than the outward one gives.
+        {"inward cube far from an outward one",
+         [] {
+             return listOf(box({-1, -1, -1}, {1, 1, 1}), box({10, 0, 0}, {11, 1, 1}, true));
+         },
+         1, BodyFault::NotPositiveInertia},
         {"NaN vertex",
          [] {
              auto g = box({0, 0, 0}, {1, 1, 1});
@@ -219,8 +228,8 @@ TEST(RigidBodyIntegration, SpinAboutAPrincipalAxis) {
         const float* q = body.current->orientation;
         EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0f, 1e-6f);
     }
-    // Each normalised explicit step turns by exactly 2 atan(omega dt / 2).
-    const double angle = steps * 2.0 * std::atan(omega * dt / 2.0);
+    // Each step turns by exactly omega dt.
+    const double angle = steps * static_cast<double>(omega * dt);
     const BodyState& s = *body.current;
     EXPECT_NEAR(s.orientation[0], std::cos(angle / 2), 1e-5);
     EXPECT_NEAR(s.orientation[3], std::sin(angle / 2), 1e-5);
@@ -236,6 +245,55 @@ TEST(RigidBodyIntegration, SpinAboutAPrincipalAxis) {
     mat4Multiply(&product, &s.rotation, &s.rotationTranspose);
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(product[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-5f) << i;
+    }
+}
+
+// Torque-free spin close to the intermediate axis: the body flips over and over (the tennis
+// racket), and with no torque both |L| and the kinetic energy 1/2 omega . L are constants of
+// the motion. A first-order orientation step gains energy here step after step.
+TEST(RigidBodyIntegration, FreeTumblingKeepsItsEnergy) {
+    // Box 2x4x6 of mass 3: principal moments 13, 10, 5 about its own x, y, z; y is the
+    // intermediate axis. Turned about z, its tensor in file coordinates is not diagonal.
+    for (const float degrees : {0.0f, 30.0f}) {
+        for (const float dt : {0.001f, 0.01f, 0.033f}) {
+            RigidBody body(nullptr, listOf(turnedAboutZ(box({0, 0, 0}, {2, 4, 6}), degrees)), 3);
+            const float a = degrees * 3.14159265f / 180;
+            const Vec3 ownX{std::cos(a), std::sin(a), 0}, ownY{-std::sin(a), std::cos(a), 0};
+            BodyState& s0 = *body.current;
+            for (const auto& [axis, l] : {std::pair{ownX, 13 * 0.1f}, std::pair{ownY, 10 * 3.0f}}) {
+                s0.angularMomentum.x += axis.x * l;
+                s0.angularMomentum.y += axis.y * l;
+            }
+            s0.angularMomentum.z = 5 * 0.1f; // kg m^2/s
+            mat4TransformPoint(&s0.angularVelocity, &s0.inverseInertiaWorld, &s0.angularMomentum);
+            const double energy0 = 0.5 * vec3Dot(&s0.angularVelocity, &s0.angularMomentum);
+            const double momentum0 = std::sqrt(vec3Dot(&s0.angularMomentum, &s0.angularMomentum));
+
+            double lowest = energy0, highest = energy0;
+            int flips = 0;
+            float lastSign = 1;
+            const int steps = static_cast<int>(10.0f / dt);
+            for (int i = 0; i < steps; ++i) {
+                body.integrate(dt);
+                body.swapStates();
+                const BodyState& s = *body.current;
+                const double energy = 0.5 * vec3Dot(&s.angularVelocity, &s.angularMomentum);
+                lowest = std::min(lowest, energy);
+                highest = std::max(highest, energy);
+                const double momentum = std::sqrt(vec3Dot(&s.angularMomentum, &s.angularMomentum));
+                ASSERT_NEAR(momentum / momentum0, 1.0, 1e-3) << dt << " step " << i;
+                // Spin about the box's own y axis, the one that flips over.
+                Vec3 bodySpin;
+                mat4TransformPoint(&bodySpin, &s.rotationTranspose, &s.angularVelocity);
+                if (vec3Dot(&bodySpin, &ownY) * lastSign < 0) {
+                    ++flips;
+                    lastSign = -lastSign;
+                }
+            }
+            EXPECT_GT(lowest / energy0, 0.99) << degrees << " " << dt;
+            EXPECT_LT(highest / energy0, 1.01) << degrees << " " << dt;
+            EXPECT_GE(flips, 2) << degrees << " " << dt;
+        }
     }
 }
 
