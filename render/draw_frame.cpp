@@ -3,7 +3,10 @@
 #include <epoxy/gl.h>
 
 #include "render/gl_context.h"
+#include "render/ground_grid.h"
+#include "render/planar_shadows.h"
 #include "render/scene_simulation.h"
+#include "render/selection_outline.h"
 
 void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& viewRotation,
                const Vec3& viewTranslation, float step) {
@@ -28,6 +31,12 @@ void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& view
         if (drawing) {
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             // The modelview matrix is the view again: the marks are placed in the world.
+            if (overlays.ground && overlays.grid)
+                drawGroundGrid(*overlays.ground);
+            if (overlays.ground && overlays.shadows)
+                drawPlanarShadows(*simulation, *overlays.ground, simulation->hiddenPieces);
+            if (overlays.selected >= 0 && overlays.selected < simulation->bodyCount())
+                drawSelectionOutline(*simulation->entries[overlays.selected].body);
             if (overlays.contacts)
                 drawContactMarks(contactSnapshot(*simulation->contactModel));
             if (overlays.axes)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_set>
 
 #include "math/mat4.h"
 #include "render/light.h"
@@ -43,4 +44,6 @@ class SceneSimulation : public Simulation {
     int lightCount = 0;
     unsigned lightList = 0;         // display list; 0 until built
     std::optional<GrabSpring> grab; // a body the user pulls with the pointer
+    // Pieces the viewer does not draw; drawing only, the motion never looks at it.
+    std::unordered_set<const Geometry*> hiddenPieces;
 };

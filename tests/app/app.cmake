@@ -3,8 +3,12 @@ kestrel_add_test(app_logic_test
           ${CMAKE_CURRENT_LIST_DIR}/app_logic_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/export_fields_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/view_logic_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/inspect_logic_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
+          ${PROJECT_SOURCE_DIR}/tests/sim/cube_bodies.cpp
+          ${PROJECT_SOURCE_DIR}/tests/sim/meshes.cpp
   LIBS kestrel_app_logic kestrel_pixmill)
+target_compile_definitions(app_logic_test PRIVATE KESTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # The windows themselves, on a display (the test command provides Xvfb).
 find_package(Qt6 REQUIRED COMPONENTS Test)

@@ -172,14 +172,14 @@ TEST_F(SceneFolder, OpenRecentListsTheLastEightNewestFirstAndOpensThem) {
 
     QMenu* menu = nullptr;
     for (auto* m : window.findChildren<QMenu*>()) {
-        if (m->title() == "Open Recent") {
+        if (m->title() == "Open &Recent") {
             menu = m;
         }
     }
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), 8);
-    EXPECT_EQ(menu->actions()[3]->text().toStdString(), paths[5]);
+    EXPECT_EQ(menu->actions()[3]->text().toStdString(), "&4 " + paths[5]);
     menu->actions()[3]->trigger();
     EXPECT_EQ(window.windowTitle().toStdString(), paths[5]);
     EXPECT_EQ(window.recentScenes().front().toStdString(), paths[5]);
