@@ -174,7 +174,8 @@ void CMainDlg::drawFrame() {
         }
     }
     updateStatusBar();
-    updatePanels(false);
+    // While stopped every frame is the user's doing (a step, a drag): the panels follow at once.
+    updatePanels(stopped);
 }
 
 void CMainDlg::updateStatusBar() {

@@ -139,7 +139,7 @@ CPlotDock::CPlotDock(const PlotSeries* series, QWidget* parent) : QDockWidget("P
     layout->addWidget(strips, 1);
     auto* form = new QFormLayout;
     seconds = new QDoubleSpinBox(inside);
-    seconds->setRange(0.5, 600.0);
+    seconds->setRange(0.1, 600.0);
     seconds->setDecimals(1);
     seconds->setSuffix(" s");
     seconds->setValue(PlotSeries::DefaultWindow);

@@ -8,6 +8,18 @@
 #include "render/scene_simulation.h"
 #include "render/selection_outline.h"
 
+namespace {
+
+bool allHidden(const SceneSimulation& simulation, const RigidBody& body) {
+    for (const auto& piece : *body.pieces) {
+        if (simulation.hiddenPieces.count(piece.get()) == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& viewRotation,
                const Vec3& viewTranslation, float step) {
     drawFrame(context, simulation, viewRotation, viewTranslation, step, ViewOverlays{});
@@ -35,7 +47,8 @@ void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& view
                 drawGroundGrid(*overlays.ground);
             if (overlays.ground && overlays.shadows)
                 drawPlanarShadows(*simulation, *overlays.ground, simulation->hiddenPieces);
-            if (overlays.selected >= 0 && overlays.selected < simulation->bodyCount())
+            if (overlays.selected >= 0 && overlays.selected < simulation->bodyCount() &&
+                !allHidden(*simulation, *simulation->entries[overlays.selected].body))
                 drawSelectionOutline(*simulation->entries[overlays.selected].body);
             if (overlays.contacts)
                 drawContactMarks(contactSnapshot(*simulation->contactModel));

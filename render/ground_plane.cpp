@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr float FloorlessReach = 3.0f;
+
 Vec3 upOf(const Vec3& g) {
     const float length = std::sqrt(vec3Dot(&g, &g));
     if (!(length > 0.0f) || !std::isfinite(length)) {
@@ -84,8 +86,9 @@ GroundPlane findGroundPlane(const Simulation& simulation) {
     plane.height = widest >= 0.0f ? base.high[2] : base.low[2];
     const float midU = 0.5f * (base.low[0] + base.high[0]);
     const float midV = 0.5f * (base.low[1] + base.high[1]);
-    plane.extent =
-        std::max(1.0f, 0.5f * std::max(base.high[0] - base.low[0], base.high[1] - base.low[1]));
+    // Without a floor the grid reaches well beyond the bodies, to show where they stand.
+    const float half = 0.5f * std::max(base.high[0] - base.low[0], base.high[1] - base.low[1]);
+    plane.extent = std::max(1.0f, widest >= 0.0f ? half : FloorlessReach * half);
     plane.centre = {axes[0].x * midU + axes[1].x * midV + axes[2].x * plane.height,
                     axes[0].y * midU + axes[1].y * midV + axes[2].y * plane.height,
                     axes[0].z * midU + axes[1].z * midV + axes[2].z * plane.height};

@@ -5,8 +5,8 @@
 class Simulation;
 
 // The floor the grid lies on and the shadows fall on: a plane facing against gravity (z up
-// without any), at the top of the widest fixed body, or under the lowest body when nothing is
-// fixed. World coordinates, m.
+// without any), at the top of the widest fixed body and as wide, or under the lowest body and
+// three times as wide as all of them when nothing is fixed. World coordinates, m.
 struct GroundPlane {
     Vec3 up{0.0f, 0.0f, 1.0f}; // unit
     float height = 0.0f;       // up . p on the plane

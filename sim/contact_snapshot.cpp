@@ -9,6 +9,11 @@
 
 namespace {
 
+// Which of two bodies in contact pushes the other: a fixed one, else one asleep.
+int pushRank(const RigidBody& body) {
+    return body.fixed() ? 2 : body.asleep ? 1 : 0;
+}
+
 std::uint64_t bodyPairKey(const RigidBody* a, const RigidBody* b) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a->sceneIndex)) << 32) |
            static_cast<std::uint32_t>(b->sceneIndex);
@@ -34,9 +39,9 @@ std::vector<ContactMark> contactSnapshot(const ContactModel& model) {
         mat4TransformPoint(&mark.point, &s.rotation, &c.point0);
         vec3AddTo(&mark.point, &s.position);
         mark.normal = c.normal;
-        // A still first body (a floor) pushes the second: the mark goes on the second one,
+        // A first body that pushes the second (a floor): the mark goes on the second one,
         // across the gap, pointing into it.
-        if (c.body1 != nullptr && c.body0->still() && !c.body1->still()) {
+        if (c.body1 != nullptr && pushRank(*c.body0) > pushRank(*c.body1)) {
             Vec3 across;
             vec3Scale(&across, &c.normal, c.gap);
             vec3SubFrom(&mark.point, &across);

@@ -24,7 +24,8 @@ struct ResolvedPair {
 };
 
 // A contact as a viewer shows it: where one body pushes the other, world coordinates. The
-// normal points into the pushed body: the one that moves, or the first of two that do.
+// normal points into the pushed body: the one that is not fixed, else the one awake, else the
+// first.
 struct ContactMark {
     Vec3 point;           // on the pushed body, m
     Vec3 normal;          // unit, from the pushing body into the pushed one

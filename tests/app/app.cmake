@@ -20,6 +20,7 @@ add_executable(app_window_test
   ${CMAKE_CURRENT_LIST_DIR}/save_frames_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_files_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewer_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panels_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp)
 target_link_libraries(app_window_test PRIVATE kestrel_app_ui kestrel_pixmill Qt6::Test GTest::gtest)
 target_include_directories(app_window_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -15,8 +15,10 @@
 #include "app/commands.h"
 #include "app/diagnostics_dlg.h"
 #include "app/gl_view.h"
+#include "app/inspect_dock.h"
 #include "app/main_dlg.h"
 #include "app/open_scene_dlg.h"
+#include "app/view_fit.h"
 #include "render/scene_simulation.h"
 #include "tests/render/export_scene.h"
 
@@ -237,6 +239,31 @@ TEST_F(SceneFolder, TheContactsToggleMarksWhereABodyRests) {
     EXPECT_EQ(yellow(window.picture()), 0) << "off at start";
     window.action(Command::Contacts)->trigger();
     EXPECT_GT(yellow(window.picture()), 8) << "points at the box's resting corners";
+}
+
+// A body file opened on its own rests on a floor, selected, its mass in the Inspect panel; a
+// reload reads it again the same way.
+TEST_F(SceneFolder, AMeshFileOpensAloneOnAFloorWithItsMassInTheInspectPanel) {
+    CMainDlg window(loadSceneFile, QString::fromStdString(write("s.scn", boxes(1))));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    for (const char* file : {"geometry/box.geo", "geometry/torus.obj"}) {
+        const QString path = QString(KESTREL_DATA_DIR "/") + file;
+        ASSERT_TRUE(window.openScene(path)) << file;
+        SceneSimulation* scene = window.currentSimulation();
+        ASSERT_EQ(scene->bodyCount(), 2);
+        EXPECT_TRUE(scene->entries[0].body->fixed()) << "the floor";
+        EXPECT_EQ(scene->lightCount, 1) << "the default light";
+        EXPECT_EQ(window.selectedBody(), 1);
+        const std::vector<WorldBox> boxes = bodyBoxes(*scene);
+        EXPECT_NEAR(boxes[1].min.z, 0.002f, 1e-4f) << "resting on the floor's top";
+        EXPECT_NEAR(boxes[0].max.z, 0.0f, 1e-5f);
+        const QString mass = window.inspectPanel()->value("mass");
+        EXPECT_EQ(mass, QString::number(scene->entries[1].body->mass, 'g', 4) + " kg") << file;
+        EXPECT_EQ(window.windowTitle(), path);
+        EXPECT_TRUE(window.reloadScene());
+        EXPECT_EQ(window.currentSimulation()->bodyCount(), 2);
+    }
 }
 
 } // namespace
