@@ -22,7 +22,11 @@ CBodyListDock::CBodyListDock(QWidget* parent) : QDockWidget("Bodies", parent) {
     rows->setSelectionMode(QAbstractItemView::SingleSelection);
     rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rows->horizontalHeader()->setStretchLastSection(false);
+    rows->setWordWrap(false);
     rows->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    for (int column : {MassColumn, FixedColumn, ShownColumn}) {
+        rows->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     setWidget(rows);
     connect(rows, &QTableWidget::itemSelectionChanged, this, [this] {
         if (filling) {

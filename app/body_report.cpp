@@ -18,8 +18,13 @@ std::string number(double value, int precision = 4) {
     return std::string(digits, end);
 }
 
+// Components far below the largest one are rounding left by the transforms: shown as 0.
 std::string vector(const Vec3& v) {
-    return "(" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")";
+    const float largest = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    const auto part = [largest](float c) {
+        return number(std::fabs(c) <= 1e-6f * largest ? 0.0f : c);
+    };
+    return "(" + part(v.x) + ", " + part(v.y) + ", " + part(v.z) + ")";
 }
 
 } // namespace

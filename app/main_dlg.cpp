@@ -164,6 +164,8 @@ void CMainDlg::drawFrame() {
         return;
     }
     followSelected();
+    QElapsedTimer frameClock;
+    frameClock.start();
     ::drawFrame(glContext.get(), simulation.get(), view.viewRotation, view.viewTranslation,
                 frameStep, overlays_);
     if (simulation) {
@@ -174,6 +176,7 @@ void CMainDlg::drawFrame() {
         }
     }
     updateStatusBar();
+    framesTime += frameClock.nsecsElapsed() * 1e-9;
     // While stopped every frame is the user's doing (a step, a drag): the panels follow at once.
     updatePanels(stopped);
 }

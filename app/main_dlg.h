@@ -234,6 +234,8 @@ class CMainDlg : public QDialog {
     PlotSeries plot_;
     PlotCounters plotCounters;
     QElapsedTimer panelClock; // the panels follow a running scene a few times a second
+    double panelsTime = 0.0;  // wall s the latest refresh of the panels took
+    double framesTime = 0.0;  // wall s the frames since then took to advance and draw
     bool fitOnLoad = true;
     // The scene's fit is redone while the window takes its size, until the user moves the view.
     bool refitOnResize = false;

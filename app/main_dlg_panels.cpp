@@ -21,9 +21,15 @@ namespace {
 // The window's first size where the screen allows it, in device-independent pixels.
 constexpr int FirstWidth = 1024;
 constexpr int FirstHeight = 768;
-// How often the panels follow a running scene, ms: often enough to read, rarely enough that
-// they cost the frames nothing worth measuring.
-constexpr int PanelPeriodMs = 150;
+// How often at most the panels follow a running scene, ms: often enough to read.
+constexpr int PanelPeriodMs = 250;
+// And at most this share of the frames' own time goes to them: a refresh waits until the
+// frames since the last one took this many times what that refresh took.
+constexpr double PanelShare = 0.05;
+
+// The panels' first sizes, pixels: the Inspect panel's vectors fit across.
+constexpr int DockWidth = 400;
+constexpr int PlotHeight = 220;
 
 constexpr const char* GeometryKey = "window/geometry";
 constexpr const char* DocksKey = "window/docks";
@@ -42,6 +48,8 @@ void CMainDlg::buildDocks() {
     workspace->addDockWidget(Qt::RightDockWidgetArea, inspectDock);
     workspace->addDockWidget(Qt::RightDockWidgetArea, bodiesDock);
     workspace->addDockWidget(Qt::BottomDockWidgetArea, plotDock);
+    workspace->resizeDocks({inspectDock}, {DockWidth}, Qt::Horizontal);
+    workspace->resizeDocks({plotDock}, {PlotHeight}, Qt::Vertical);
     bodiesDock->hide();
     plotDock->hide();
     connect(bodiesDock, &CBodyListDock::bodyChosen, this, &CMainDlg::selectBody);
@@ -158,15 +166,24 @@ void CMainDlg::followSelected() {
     }
 }
 
+// The panels are painted here and now, so that what they cost is known.
 void CMainDlg::updatePanels(bool now) {
-    if (!now && panelClock.isValid() && panelClock.elapsed() < PanelPeriodMs) {
+    if (!now && panelClock.isValid() &&
+        (panelClock.elapsed() < PanelPeriodMs || framesTime * PanelShare < panelsTime)) {
         return;
     }
+    QElapsedTimer cost;
+    cost.start();
     panelClock.start();
     if (inspectDock->isVisible() || now) {
         inspectDock->showBody(simulation.get(), overlays_.selected);
+        if (inspectDock->isVisible()) {
+            inspectDock->repaint();
+        }
     }
     plotDock->refresh();
+    panelsTime = cost.nsecsElapsed() * 1e-9;
+    framesTime = 0.0;
 }
 
 bool CMainDlg::exportPlotData(const QString& path) {

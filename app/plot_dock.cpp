@@ -1,9 +1,10 @@
 #include "app/plot_dock.h"
 
 #include <QDoubleSpinBox>
-#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ const std::vector<Strip>& strips() {
 class StripsView : public QWidget {
   public:
     StripsView(const PlotSeries* series, QWidget* parent) : QWidget(parent), series(series) {
-        setMinimumSize(240, 240);
+        setMinimumSize(240, 180);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -100,29 +101,24 @@ class StripsView : public QWidget {
                           QString::number(low, 'g', 3));
         const double t0 = samples.front().t;
         const double span = std::max(samples.back().t - t0, 1e-9);
-        painter->setRenderHint(QPainter::Antialiasing);
+        // Plain polylines, one per unbroken run of values, a point per sample: no antialiasing,
+        // which costs several times the rest of the paint.
+        QPolygonF run;
         for (const Curve& c : strip.curves) {
-            QPainterPath path;
-            bool open = false;
+            painter->setPen(QPen(c.colour, 1.0));
+            run.clear();
             for (const PlotSample& s : samples) {
                 const double v = s.*c.field;
                 if (!std::isfinite(v)) {
-                    open = false;
+                    painter->drawPolyline(run);
+                    run.clear();
                     continue;
                 }
-                const QPointF p(plot.left() + (s.t - t0) / span * plot.width(),
-                                plot.bottom() - (v - low) / (high - low) * plot.height());
-                if (open) {
-                    path.lineTo(p);
-                } else {
-                    path.moveTo(p);
-                    open = true;
-                }
+                run << QPointF(plot.left() + (s.t - t0) / span * plot.width(),
+                               plot.bottom() - (v - low) / (high - low) * plot.height());
             }
-            painter->setPen(QPen(c.colour, 1.5));
-            painter->drawPath(path);
+            painter->drawPolyline(run);
         }
-        painter->setRenderHint(QPainter::Antialiasing, false);
     }
 
     const PlotSeries* series;
@@ -137,21 +133,23 @@ CPlotDock::CPlotDock(const PlotSeries* series, QWidget* parent) : QDockWidget("P
     layout->setContentsMargins(2, 2, 2, 2);
     strips = new StripsView(series, inside);
     layout->addWidget(strips, 1);
-    auto* form = new QFormLayout;
+    auto* row = new QHBoxLayout;
     seconds = new QDoubleSpinBox(inside);
     seconds->setRange(0.1, 600.0);
     seconds->setDecimals(1);
     seconds->setSuffix(" s");
     seconds->setValue(PlotSeries::DefaultWindow);
     seconds->setToolTip("How many simulated seconds the plot keeps");
-    form->addRow("Last:", seconds);
-    layout->addLayout(form);
+    row->addWidget(new QLabel("Keep the last", inside));
+    row->addWidget(seconds);
+    row->addStretch(1);
+    layout->addLayout(row);
     setWidget(inside);
     connect(seconds, &QDoubleSpinBox::valueChanged, this, &CPlotDock::windowChanged);
 }
 
 void CPlotDock::refresh() {
     if (isVisible()) {
-        strips->update();
+        strips->repaint();
     }
 }

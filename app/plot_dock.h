@@ -16,7 +16,7 @@ class CPlotDock : public QDockWidget {
     // `series` is the main window's, read when the panel paints.
     CPlotDock(const PlotSeries* series, QWidget* parent = nullptr);
 
-    // Repaints from the series, if the panel is on show.
+    // Repaints from the series at once, if the panel is on show.
     void refresh();
     QDoubleSpinBox* windowBox() const { return seconds; }
 

@@ -19,10 +19,9 @@ Mat4 shadowMatrix(const GroundPlane& plane, const float light[4]) {
 
 void drawPlanarShadows(const SceneSimulation& simulation, const GroundPlane& plane,
                        const std::unordered_set<const Geometry*>& hidden) {
-    if (simulation.lightCount == 0) {
-        return;
-    }
-    const float* light = simulation.lights[0].position;
+    // A scene without lights is lit from above for its shadows too: they fall straight down.
+    const float overhead[4] = {plane.up.x, plane.up.y, plane.up.z, 0.0f};
+    const float* light = simulation.lightCount > 0 ? simulation.lights[0].position : overhead;
     const float side = plane.up.x * light[0] + plane.up.y * light[1] + plane.up.z * light[2] -
                        plane.height * light[3];
     if (!(side > 0.0f)) {

@@ -14,7 +14,8 @@ Mat4 shadowMatrix(const GroundPlane& plane, const float light[4]);
 
 // Shadows of the bodies that are not fixed, cast by the scene's first light onto the ground
 // plane: each body's triangles flattened onto it and drawn dark and half transparent, depth
-// tested so that bodies in front hide them. Nothing when the light is below the plane or
-// there is no light. Bodies whose pieces are all in `hidden` cast none.
+// tested so that bodies in front hide them. A scene without lights casts them straight down;
+// nothing falls on the plane from a light below it. Bodies whose pieces are all in `hidden`
+// cast none.
 void drawPlanarShadows(const SceneSimulation& simulation, const GroundPlane& plane,
                        const std::unordered_set<const Geometry*>& hidden);
