@@ -12,7 +12,6 @@
 #include "app/open_scene_dlg.h"
 #include "app/recent_files.h"
 #include "app/scene_paths.h"
-#include "meshfiles/mesh_import.h"
 #include "render/gl_context.h"
 #include "render/scene_simulation.h"
 
@@ -224,9 +223,8 @@ QString droppedFilesText(const QStringList& paths) {
     for (const QString& path : paths) {
         names << QFileInfo(path).fileName();
     }
-    QString extensions = QString::fromStdString(meshImportExtensions());
-    extensions.replace(";", " ");
     return "Kestrel cannot open " + names.join(", ") +
-           ".\n\nIt opens scene files (*.scn), geometry files (*.geo) and the mesh files " +
-           "the mesh import reads: " + extensions;
+           ".\n\nIt opens scene files (*.scn), and shows on their own geometry files and the "
+           "mesh files the mesh import reads: " +
+           QString::fromStdString(bodyFilePatterns());
 }

@@ -65,3 +65,18 @@ bool isBodyFileName(const std::string& path) {
     const bool geometry = !std::filesystem::path(path).extension().empty() && !isMeshFileName(path);
     return geometry || meshImportReads(path);
 }
+
+std::string bodyFilePatterns() {
+    std::string patterns = "*.geo";
+    const std::string list = meshImportExtensions();
+    std::size_t start = 0;
+    while (start < list.size()) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        const std::string pattern = list.substr(start, end - start);
+        if (!pattern.empty() && !isSceneFileName(pattern)) {
+            patterns += " " + pattern;
+        }
+        start = end + 1;
+    }
+    return patterns;
+}

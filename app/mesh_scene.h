@@ -26,3 +26,5 @@ std::optional<std::string> meshSceneText(const std::string& path,
 // Whether a dropped or opened file is a body file: a geometry file (.geo) or a mesh file of a
 // format the mesh import reads; never a scene file.
 bool isBodyFileName(const std::string& path);
+// Their extensions as name patterns, "*.geo *.obj *.stl ...", scene files' left out.
+std::string bodyFilePatterns();

@@ -204,7 +204,12 @@ TEST_F(SceneFolder, TheOpenDialogFiltersScenesAndStartsBesideTheSceneShown) {
         folderShown = dialog->directory().absolutePath();
     });
     window.action(Command::Open)->trigger();
-    EXPECT_EQ(filters, (QStringList{"Scene files (*.scn)", "All files (*)"}));
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_EQ(filters[0], "Scene files (*.scn)");
+    EXPECT_TRUE(filters[1].startsWith("Geometry and mesh files (*.geo "))
+        << filters[1].toStdString();
+    EXPECT_NE(filters[1].indexOf("*.obj"), -1);
+    EXPECT_EQ(filters[2], "All files (*)");
     EXPECT_EQ(folderShown.toStdString(), folder.str());
 
     CMainDlg empty(loadSceneFile, QString("/no/such/scene.scn"));

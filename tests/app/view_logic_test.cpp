@@ -148,6 +148,10 @@ TEST(ScenePaths, SceneAndBodyFilesAreToldApartAndTheDialogStartsBesideTheScene) 
         EXPECT_EQ(isSceneFileName(c.name), c.scene) << c.name;
         EXPECT_EQ(isBodyFileName(c.name), c.body) << c.name;
     }
+    const std::string patterns = bodyFilePatterns();
+    EXPECT_EQ(patterns.rfind("*.geo *.", 0), 0u) << patterns;
+    EXPECT_NE(patterns.find("*.obj"), std::string::npos);
+    EXPECT_EQ(patterns.find("*.scn"), std::string::npos) << "scenes are not bodies";
     TemporaryFolder folder;
     const std::string scene = (folder.path() / "x.scn").string();
     EXPECT_EQ(openDialogFolder(scene, "/bundled"), folder.str());
