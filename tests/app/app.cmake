@@ -24,7 +24,9 @@ add_executable(app_window_test
   ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp)
 target_link_libraries(app_window_test PRIVATE kestrel_app_ui kestrel_pixmill Qt6::Test GTest::gtest)
 target_include_directories(app_window_test PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(app_window_test PRIVATE KESTREL_DATA_DIR="${KESTREL_DATA_DIR}")
+target_compile_definitions(app_window_test PRIVATE KESTREL_DATA_DIR="${KESTREL_DATA_DIR}"
+                                                   KESTREL_CLI="$<TARGET_FILE:kestrel-cli>")
+add_dependencies(app_window_test kestrel-cli)
 gtest_discover_tests(app_window_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${KESTREL_TEST_TIMEOUT})
 
 # The program itself, run as a user would, without a display.

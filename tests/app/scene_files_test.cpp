@@ -5,12 +5,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 
 #include "app/commands.h"
 #include "app/diagnostics_dlg.h"
@@ -269,6 +271,51 @@ TEST_F(SceneFolder, AMeshFileOpensAloneOnAFloorWithItsMassInTheInspectPanel) {
         EXPECT_TRUE(window.reloadScene());
         EXPECT_EQ(window.currentSimulation()->bodyCount(), 2);
     }
+}
+
+// The plot's series are the motion kestrel-cli simulate --csv writes for the same frames: the
+// selected body's height and speed frame by frame.
+TEST_F(SceneFolder, ThePlotHoldsWhatSimulateWritesFrameByFrame) {
+    const std::string path = write("fall.scn", "{ fixed = true; body(\"floor.geo\"); }\n"
+                                               "{ translate(0, 0, 2); rotate(1, 1, 0, 30); "
+                                               "body(\"box.geo\"); }\n");
+    CMainDlg window(loadSceneFile, QString::fromStdString(path));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    window.selectBody(1);
+    constexpr int Frames = 45; // the box lands and bounces
+    for (int i = 0; i < Frames; ++i) {
+        window.action(Command::Step)->trigger();
+    }
+    const std::string csv = (folder.path() / "motion.csv").string();
+    QProcess cli;
+    cli.start(KESTREL_CLI, {"simulate", QString::fromStdString(path), "--seconds", "1.485", "--csv",
+                            QString::fromStdString(csv)});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    std::ifstream rows(csv);
+    std::string line;
+    std::getline(rows, line);                 // the header
+    std::vector<std::pair<float, float>> box; // height, speed
+    while (std::getline(rows, line)) {
+        std::vector<float> f;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');) {
+            f.push_back(std::stof(field));
+        }
+        if (f.size() == 15 && f[1] == 1.0f) {
+            const Vec3 v{f[9], f[10], f[11]};
+            box.push_back({f[4], std::sqrt(vec3Dot(&v, &v))});
+        }
+    }
+    const auto& samples = window.plotSeries().samples();
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(Frames));
+    ASSERT_GE(box.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(static_cast<float>(samples[i].height), box[i].first) << "frame " << i + 1;
+        EXPECT_EQ(static_cast<float>(samples[i].speed), box[i].second) << "frame " << i + 1;
+    }
+    EXPECT_GT(box.front().first - box[Frames - 1].first, 1.0f) << "it fell onto the floor";
 }
 
 } // namespace
