@@ -25,6 +25,7 @@
 #include "render/draw_frame.h"
 #include "render/gl_context.h"
 #include "render/scene_simulation.h"
+#include "render/shadow_map.h"
 #include "render/view.h"
 
 namespace {
@@ -97,6 +98,7 @@ CMainDlg::CMainDlg(SceneLoader loader, std::optional<QString> sceneName, QWidget
     setAcceptDrops(true);
 
     initialiseView();
+    offerShadows();
     loadStartupScene(sceneName);
     clock.start();
     updateStatusBar();
@@ -115,6 +117,18 @@ void CMainDlg::initialiseView() {
     view.viewWidth = glWindow->width();
     view.viewHeight = glWindow->height();
     setUpView(glContext.get(), view.viewRotation, view.viewTranslation);
+}
+
+// Shadows need framebuffer objects and depth textures; a driver without them shows none.
+void CMainDlg::offerShadows() {
+    if (glContext->makeCurrent() && ShadowMap::supported()) {
+        return;
+    }
+    overlays_.shadows = false;
+    QAction* item = action(Command::Shadows);
+    item->setChecked(false);
+    item->setEnabled(false);
+    item->setToolTip("This OpenGL driver has no depth textures with framebuffer objects");
 }
 
 void CMainDlg::loadStartupScene(const std::optional<QString>& sceneName) {

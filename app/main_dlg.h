@@ -134,6 +134,7 @@ class CMainDlg : public QDialog {
                         const QKeySequence& shortcut = {});
     QAction* addToggle(QMenu* menu, const char* text, int command, bool* flag);
     void initialiseView();
+    void offerShadows();
     void loadStartupScene(const std::optional<QString>& sceneName);
     // Takes a loaded scene with the path it came from and what its load found.
     void takeScene(SceneLoad load, const QString& path);

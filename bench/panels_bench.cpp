@@ -110,7 +110,8 @@ void BM_Pile1000FiveSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_Pile1000FiveSeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same frame drawn without advancing: what the grid and shadows cost in drawing alone.
+// The same frame drawn without advancing: what the grid and the shadow map cost in drawing
+// alone.
 void BM_Pile1000Draw(benchmark::State& state) {
     if (!ready(state))
         return;

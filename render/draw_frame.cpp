@@ -4,7 +4,6 @@
 
 #include "render/gl_context.h"
 #include "render/ground_grid.h"
-#include "render/planar_shadows.h"
 #include "render/scene_simulation.h"
 #include "render/selection_outline.h"
 
@@ -46,7 +45,7 @@ void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& view
             if (overlays.ground && overlays.grid)
                 drawGroundGrid(*overlays.ground);
             if (overlays.ground && overlays.shadows)
-                drawPlanarShadows(*simulation, *overlays.ground, simulation->hiddenPieces);
+                simulation->shadowMap.draw(*simulation, *overlays.ground, simulation->hiddenPieces);
             if (overlays.selected >= 0 && overlays.selected < simulation->bodyCount() &&
                 !allHidden(*simulation, *simulation->entries[overlays.selected].body))
                 drawSelectionOutline(*simulation->entries[overlays.selected].body);

@@ -16,6 +16,8 @@ SceneSimulation::SceneSimulation() : Simulation(std::make_unique<SwiftContactMod
 
 SceneSimulation::~SceneSimulation() {
     releaseDisplayList(lightList);
+    if (glContextCurrent())
+        shadowMap.release();
 }
 
 void SceneSimulation::setWorkerThreads(int threads) {

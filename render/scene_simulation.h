@@ -6,6 +6,7 @@
 
 #include "math/mat4.h"
 #include "render/light.h"
+#include "render/shadow_map.h"
 #include "sim/grab_spring.h"
 #include "sim/simulation.h"
 
@@ -46,4 +47,6 @@ class SceneSimulation : public Simulation {
     std::optional<GrabSpring> grab; // a body the user pulls with the pointer
     // Pieces the viewer does not draw; drawing only, the motion never looks at it.
     std::unordered_set<const Geometry*> hiddenPieces;
+    // The viewer's shadows of this scene, in its context.
+    ShadowMap shadowMap;
 };

@@ -1,11 +1,11 @@
 // Where the grid and shadows go: the ground plane of a scene, the grid's spacing, and the
-// matrix that flattens bodies onto the plane along the light.
+// light's view the shadow map is taken in.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "render/ground_grid.h"
-#include "render/planar_shadows.h"
+#include "render/shadow_map.h"
 #include "sim/swift_contact_model.h"
 #include "tests/sim/cube_bodies.h"
 
@@ -44,27 +44,35 @@ TEST(GroundGrid, SpacingGivesTenToAHundredCellsAcross) {
     }
 }
 
-// Points flattened by the matrix land on the plane, on the line through them from the light.
-TEST(PlanarShadows, FlattenOntoThePlaneAlongTheLight) {
+// The light's view holds the whole floor, so that every shadow that falls on it is in the
+// picture, from a light at a point and from one at infinity alike.
+TEST(ShadowMap, TheLightsViewHoldsTheFloor) {
     GroundPlane plane;
     plane.height = 1.0f;
-    const float directional[4] = {1, 0, 2, 0}; // towards the light
-    const float positional[4] = {0, 0, 11, 1};
-    const Vec3 p{2, 3, 5};
-    for (const float* light : {directional, positional}) {
-        const Mat4 m = shadowMatrix(plane, light);
-        float out[4];
-        for (int r = 0; r < 4; ++r) {
-            out[r] = m.m[r] * p.x + m.m[r + 4] * p.y + m.m[r + 8] * p.z + m.m[r + 12];
+    plane.centre = {2, -1, 1};
+    plane.extent = 5.0f;
+    const float directional[4] = {1, 0, 2, 0};
+    const float positional[4] = {3, 2, 9, 1};
+    const float low[4] = {20, 0, 1.5f, 1}; // far to the side, barely above the floor
+    for (const float* light : {directional, positional, low}) {
+        const LightView v = lightView(plane, light, 10.0f);
+        Mat4 clip;
+        mat4Multiply(&clip, &v.projection, &v.view);
+        for (const auto& [a, b] :
+             {std::pair{-5.0f, -5.0f}, std::pair{5.0f, -5.0f}, std::pair{5.0f, 5.0f},
+              std::pair{-5.0f, 5.0f}, std::pair{0.0f, 0.0f}}) {
+            const float p[4] = {2 + a, -1 + b, 1, 1};
+            float out[4];
+            for (int r = 0; r < 4; ++r) {
+                out[r] = clip.m[r] * p[0] + clip.m[r + 4] * p[1] + clip.m[r + 8] * p[2] +
+                         clip.m[r + 12] * p[3];
+            }
+            ASSERT_GT(out[3], 0.0f) << "in front of the light";
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_LE(std::fabs(out[k] / out[3]), 1.0f + 1e-5f)
+                    << "corner " << a << ", " << b << " of light w = " << light[3];
+            }
         }
-        const Vec3 flat{out[0] / out[3], out[1] / out[3], out[2] / out[3]};
-        EXPECT_NEAR(flat.z, 1.0f, 1e-5f);
-        // Along the light: for the light at infinity by (1, 0, 2) per unit up; from the point
-        // light above (0, 0, 11), outward in proportion.
-        const Vec3 expected =
-            light[3] == 0 ? Vec3{2 - 0.5f * 4, 3, 1} : Vec3{2 * 10.0f / 6, 3 * 10.0f / 6, 1};
-        EXPECT_NEAR(flat.x, expected.x, 1e-5f);
-        EXPECT_NEAR(flat.y, expected.y, 1e-5f);
     }
 }
 
