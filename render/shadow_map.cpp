@@ -5,7 +5,7 @@
 
 #include <epoxy/gl.h>
 
-#include "render/body_triangles.h"
+#include "geometry/display_list.h"
 #include "render/scene_simulation.h"
 
 namespace {
@@ -205,9 +205,20 @@ bool ShadowMap::draw(const SceneSimulation& simulation, const GroundPlane& plane
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadMatrixf(from.view.m);
+    // The pieces' own display lists: only depth is written, so their colours do not matter,
+    // and they draw faster than the triangles one by one.
     for (const BodyEntry& e : simulation.entries) {
-        if (!e.body->fixed() && shown(*e.body, hidden))
-            drawBodyTriangles(*e.body);
+        if (e.body->fixed() || !shown(*e.body, hidden))
+            continue;
+        const BodyState& s = *e.body->current;
+        glPushMatrix();
+        glTranslatef(s.position.x, s.position.y, s.position.z);
+        glMultMatrixf(s.rotation.m);
+        for (const auto& piece : *e.body->pieces) {
+            if (hidden.count(piece.get()) == 0)
+                callDisplayList(piece.get());
+        }
+        glPopMatrix();
     }
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
