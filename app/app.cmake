@@ -9,9 +9,16 @@ add_library(kestrel_app_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/body_pick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recent_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_paths.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_system.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/axis_views.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_speed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/key_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/body_report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plot_series.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_scene.cpp)
 target_include_directories(kestrel_app_logic PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kestrel_app_logic PUBLIC kestrel_math kestrel_frame_export kestrel_render)
+target_link_libraries(kestrel_app_logic PUBLIC kestrel_math kestrel_frame_export kestrel_render
+                                               kestrel_meshfiles)
 target_sources(kestrel_app_logic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/startup_scene.cpp)
 
 # The windows: main window, view, dialogs and the application object, shared by the program
@@ -23,6 +30,11 @@ add_library(kestrel_app_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_scenes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_dlg_panels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inspect_dock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/body_list_dock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plot_dock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keys_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_scene_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diagnostics_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_view.cpp

@@ -25,6 +25,24 @@ inline constexpr int Contacts = 32796;
 inline constexpr int Wireframe = 32797;
 inline constexpr int Axes = 32798;
 inline constexpr int SavePicture = 32799;
+inline constexpr int Faster = 32800;
+inline constexpr int Slower = 32801;
+inline constexpr int Keys = 32802;
+inline constexpr int ExportPlot = 32803;
+inline constexpr int FitOnLoad = 32804;
+inline constexpr int FollowSelected = 32805;
+inline constexpr int ViewFront = 32806;
+inline constexpr int ViewBack = 32807;
+inline constexpr int ViewLeft = 32808;
+inline constexpr int ViewRight = 32809;
+inline constexpr int ViewTop = 32810;
+inline constexpr int ViewBottom = 32811;
+inline constexpr int StartView = 32812;
+inline constexpr int Grid = 32813;
+inline constexpr int Shadows = 32814;
+inline constexpr int InspectPanel = 32815;
+inline constexpr int BodiesPanel = 32816;
+inline constexpr int PlotPanel = 32817;
 inline constexpr int Open = 57601;
 } // namespace Command
 

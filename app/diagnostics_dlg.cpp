@@ -13,7 +13,9 @@ CDiagnosticsDlg::CDiagnosticsDlg(const QString& text, QWidget* parent) : QDialog
     lines = new QPlainTextEdit(this);
     lines->setReadOnly(true);
     lines->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long paths and messages wrap rather than run past the right edge.
+    lines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    lines->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lines->setPlainText(text.isEmpty() ? QString("No diagnostics.") : text);
     layout->addWidget(lines);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 #include "images/pixmill_paths.h"
 
@@ -73,6 +74,10 @@ ExportFields readExportFields(const ExportFieldTexts& texts) {
             return fields;
         }
     }
+    if (*tstart > *tend) {
+        fields.message = "tstart is after tend: nothing would be written";
+        return fields;
+    }
     FrameExportSettings settings;
     settings.width = *width;
     settings.height = *height;
@@ -101,6 +106,29 @@ std::string exportFolderText(const ExportFieldTexts& texts) {
         text += fs::path::preferred_separator;
     }
     return text;
+}
+
+FolderState exportFolderState(const ExportFieldTexts& texts) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(exportFolderText(texts)).lexically_normal();
+    if (folder.filename().empty()) {
+        folder = folder.parent_path(); // without the closing separator
+    }
+    const auto writable = [](const fs::path& p) {
+        std::error_code error;
+        return fs::is_directory(p, error) && access(p.c_str(), W_OK | X_OK) == 0;
+    };
+    // A missing folder can be made when the nearest folder above it that exists takes it.
+    fs::path existing = folder;
+    std::error_code error;
+    while (!existing.empty() && !fs::exists(existing, error) &&
+           existing != existing.parent_path()) {
+        existing = existing.parent_path();
+    }
+    if (!writable(existing)) {
+        return FolderState::NotWritable;
+    }
+    return existing == folder ? FolderState::Ready : FolderState::Missing;
 }
 
 std::string breakablePathText(const std::string& text) {

@@ -45,7 +45,12 @@ std::string exportFolderText(const ExportFieldTexts& texts);
 // label can wrap a long path instead of cutting it off.
 std::string breakablePathText(const std::string& text);
 
-// Settings that can run, or a message for the status text saying which field is wrong.
+// Whether the frames' folder (exportFolderText) can take them.
+enum class FolderState { Ready, Missing, NotWritable };
+FolderState exportFolderState(const ExportFieldTexts& texts);
+
+// Settings that can run, or a message for the status text saying which field is wrong. A start
+// after the end is refused here; whether the folder can be written is exportFolderState's.
 struct ExportFields {
     std::optional<FrameExportSettings> settings;
     std::string message;

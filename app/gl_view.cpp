@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cstdlib>
 
 QStringList localFiles(const QMimeData* data) {
     QStringList paths;
@@ -64,17 +65,44 @@ void CGlView::resizeEvent(QResizeEvent* event) {
     emit resized(event->size().width(), event->size().height());
 }
 
+namespace {
+
+// Farther than this (pixels, each way) from where the button went down is a drag, not a click.
+constexpr int ClickSlack = 3;
+
+} // namespace
+
 void CGlView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        clickStart = event->position().toPoint();
+    }
     emit mousePressed(event->button(), event->modifiers(), event->position().toPoint(),
                       event->globalPosition().toPoint());
 }
 
 void CGlView::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseReleased(event->button());
+    if (event->button() == Qt::LeftButton && clickStart) {
+        const QPoint at = *clickStart;
+        clickStart.reset();
+        emit clicked(at, event->modifiers());
+    }
 }
 
 void CGlView::mouseMoveEvent(QMouseEvent* event) {
+    if (clickStart) {
+        const QPoint moved = event->position().toPoint() - *clickStart;
+        if (std::abs(moved.x()) > ClickSlack || std::abs(moved.y()) > ClickSlack) {
+            clickStart.reset();
+        }
+    }
     emit mouseMoved(event->buttons(), event->position().toPoint());
+}
+
+void CGlView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit doubleClicked(event->position().toPoint());
+    }
 }
 
 void CGlView::wheelEvent(QWheelEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWindow>
+#include <optional>
 
 class QKeyEvent;
 class QMimeData;
@@ -22,6 +23,9 @@ class CGlView : public QWindow {
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position,
                       QPoint globalPosition);
     void mouseReleased(Qt::MouseButton button);
+    // The left button went down and up again without the pointer moving away in between.
+    void clicked(QPoint position, Qt::KeyboardModifiers modifiers);
+    void doubleClicked(QPoint position);
     // The pointer moved; `buttons` says which buttons are held.
     void mouseMoved(Qt::MouseButtons buttons, QPoint position);
     // The wheel turned by `notches` (120 eighths of a degree each; positive away from the user).
@@ -38,8 +42,13 @@ class CGlView : public QWindow {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // Where the left button went down; cleared once the pointer has moved too far for a click.
+    std::optional<QPoint> clickStart;
 };
 
 // The local files a drag carries.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include "render/draw_frame.h"
 #include "render/gl_context.h"
 #include "render/scene_simulation.h"
+#include "render/shadow_map.h"
 #include "render/view.h"
 
 namespace {
@@ -58,29 +60,36 @@ CMainDlg::CMainDlg(SceneLoader loader, std::optional<QString> sceneName, QWidget
     layout->setSpacing(0);
     menuBar_ = new QMenuBar(this);
     layout->setMenuBar(menuBar_);
+    // Docks need a main window; this one is a plain widget inside the dialog (its constructor
+    // makes every main window a window of its own, so the flags are set again after it).
+    workspace = new QMainWindow(this);
+    workspace->setWindowFlags(Qt::Widget);
+    workspace->setDockNestingEnabled(true);
     glWindow = new CGlView;
-    QWidget* container = QWidget::createWindowContainer(glWindow, this);
+    QWidget* container = QWidget::createWindowContainer(glWindow, workspace);
     container->setMinimumSize(1, 1);
-    layout->addWidget(container, 1);
+    workspace->setCentralWidget(container);
+    layout->addWidget(workspace, 1);
     statusBar_ = new QStatusBar(this);
     statusBar_->setSizeGripEnabled(true);
-    statusLabel = new QLabel(statusBar_);
-    statusBar_->addWidget(statusLabel, 1);
     warningsButton = new QToolButton(statusBar_);
     warningsButton->setAutoRaise(true);
     warningsButton->setToolTip("Show the scene's diagnostics");
     warningsButton->hide();
     statusBar_->addPermanentWidget(warningsButton);
     layout->addWidget(statusBar_);
-    resize(dialogUnits(this, 320, 201));
 
+    buildDocks();
     buildMenus();
+    restoreWindow();
     timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, &CMainDlg::tick);
     connect(glWindow, &CGlView::paintNeeded, this, &CMainDlg::onPaint);
     connect(glWindow, &CGlView::resized, this, &CMainDlg::onResize);
     connect(glWindow, &CGlView::mousePressed, this, &CMainDlg::onMousePress);
     connect(glWindow, &CGlView::mouseReleased, this, &CMainDlg::onMouseRelease);
+    connect(glWindow, &CGlView::clicked, this, &CMainDlg::onClick);
+    connect(glWindow, &CGlView::doubleClicked, this, &CMainDlg::onDoubleClick);
     connect(glWindow, &CGlView::mouseMoved, this, &CMainDlg::onMouseMove);
     connect(glWindow, &CGlView::wheelTurned, this, &CMainDlg::onWheel);
     connect(glWindow, &CGlView::keyPressed, this, [this](QKeyEvent* e) { keyPressEvent(e); });
@@ -89,6 +98,7 @@ CMainDlg::CMainDlg(SceneLoader loader, std::optional<QString> sceneName, QWidget
     setAcceptDrops(true);
 
     initialiseView();
+    offerShadows();
     loadStartupScene(sceneName);
     clock.start();
     updateStatusBar();
@@ -109,6 +119,18 @@ void CMainDlg::initialiseView() {
     setUpView(glContext.get(), view.viewRotation, view.viewTranslation);
 }
 
+// Shadows need framebuffer objects and depth textures; a driver without them shows none.
+void CMainDlg::offerShadows() {
+    if (glContext->makeCurrent() && ShadowMap::supported()) {
+        return;
+    }
+    overlays_.shadows = false;
+    QAction* item = action(Command::Shadows);
+    item->setChecked(false);
+    item->setEnabled(false);
+    item->setToolTip("This OpenGL driver has no depth textures with framebuffer objects");
+}
+
 void CMainDlg::loadStartupScene(const std::optional<QString>& sceneName) {
     std::optional<std::string> named;
     if (sceneName) {
@@ -121,6 +143,7 @@ void CMainDlg::loadStartupScene(const std::optional<QString>& sceneName) {
     const bool loaded = load.scene != nullptr;
     if (loaded) {
         takeScene(std::move(load), path);
+        sceneArrived(fitOnLoad);
     }
     stopped = true;
     frameStep = 0.0f;
@@ -140,7 +163,13 @@ QAction* CMainDlg::action(int command) const {
 }
 
 QString CMainDlg::statusText() const {
-    return statusLabel->text();
+    QStringList texts;
+    for (const QLabel* label : statusLabels) {
+        if (!label->isHidden()) {
+            texts << label->text();
+        }
+    }
+    return texts.join("    ");
 }
 
 void CMainDlg::drawFrame() {
@@ -148,17 +177,27 @@ void CMainDlg::drawFrame() {
         paintPending = true;
         return;
     }
+    followSelected();
+    QElapsedTimer frameClock;
+    frameClock.start();
     ::drawFrame(glContext.get(), simulation.get(), view.viewRotation, view.viewTranslation,
                 frameStep, overlays_);
     if (simulation) {
         simulatedTime += frameStep;
         meter.record(clock.elapsed() * 0.001, frameStep);
+        if (frameStep > 0.0f) {
+            plot_.add(samplePlot(*simulation, overlays_.selected, simulatedTime, &plotCounters));
+        }
     }
     updateStatusBar();
+    framesTime += frameClock.nsecsElapsed() * 1e-9;
+    // While stopped every frame is the user's doing (a step, a drag): the panels follow at once.
+    updatePanels(stopped);
 }
 
 void CMainDlg::updateStatusBar() {
     StatusValues values;
+    values.speed = speed_.text();
     values.loaded = simulation != nullptr;
     values.running = !stopped;
     values.simulatedTime = simulatedTime;
@@ -167,7 +206,21 @@ void CMainDlg::updateStatusBar() {
         values.bodies = simulation->bodyCount();
         values.passBoundHits = simulation->stats.passBoundHits;
     }
-    statusLabel->setText(QString::fromStdString(statusLine(values)));
+    const std::vector<StatusField> fields = statusFields(values);
+    while (statusLabels.size() < fields.size()) {
+        auto* label = new QLabel(statusBar_);
+        label->setContentsMargins(4, 0, 12, 0);
+        statusBar_->addWidget(label);
+        statusLabels.push_back(label);
+    }
+    for (std::size_t i = 0; i < statusLabels.size(); ++i) {
+        QLabel* label = statusLabels[i];
+        label->setVisible(i < fields.size());
+        if (i < fields.size()) {
+            label->setText(QString::fromStdString(fields[i].text));
+            label->setToolTip(QString::fromStdString(fields[i].tip));
+        }
+    }
     warningsButton->setText(warningsText());
     warningsButton->setVisible(warnings > 0);
 }
@@ -194,6 +247,9 @@ void CMainDlg::onResize(int width, int height) {
     view.viewHeight = height;
     if (!exporting_) {
         applyViewport();
+        if (refitOnResize && simulation) {
+            fitStartView();
+        }
     }
 }
 
@@ -232,7 +288,12 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    const QKeySequence pressed(event->keyCombination());
+    // "+" needs Shift on most layouts, and the keypad's keys carry a modifier of their own.
+    Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Plus) {
+        modifiers &= ~Qt::ShiftModifier;
+    }
+    const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(event->key())));
     for (const auto& [command, item] : actions) {
         if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed) {
             event->accept();
@@ -248,12 +309,14 @@ void CMainDlg::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    rememberWindow();
     QDialog::closeEvent(event);
 }
 
 // Ending the dialog while an export runs would pull the scene from under it.
 void CMainDlg::done(int result) {
     if (!exporting_) {
+        rememberWindow();
         QDialog::done(result);
     }
 }

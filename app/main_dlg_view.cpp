@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
+#include <cmath>
 
 #include <cstring>
 #include <vector>
@@ -24,9 +26,13 @@ void CMainDlg::onMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifi
         return;
     }
     const bool control = modifiers & Qt::ControlModifier;
+    refitOnResize = false;
     if (button == Qt::LeftButton) {
         const int mode = dragModeFor(view.navigationMode, modifiers & Qt::ShiftModifier, control);
         navigationPress(&view, position.x(), position.y(), mode);
+        if (mode == NavigateRotate) {
+            view.pivot = rotationPivot(position);
+        }
     } else if (button == Qt::RightButton && control) {
         startGrab(position); // only while running, and only on a body
     } else if (button == Qt::RightButton) {
@@ -38,6 +44,86 @@ void CMainDlg::onMouseRelease(Qt::MouseButton button) {
     if (button == Qt::RightButton) {
         releaseGrab();
     }
+}
+
+// A plain click selects the body under the pointer, or nothing on empty space.
+void CMainDlg::onClick(QPoint position, Qt::KeyboardModifiers modifiers) {
+    if (exporting_ || !simulation || modifiers != Qt::NoModifier) {
+        return;
+    }
+    const auto hit = pickBody(*simulation, pointerRay(view, position.x(), position.y()));
+    selectBody(hit ? hit->entry : -1);
+}
+
+void CMainDlg::onDoubleClick(QPoint position) {
+    if (exporting_ || !simulation) {
+        return;
+    }
+    const auto hit = pickBody(*simulation, pointerRay(view, position.x(), position.y()));
+    if (hit) {
+        stickyPivot = hit->worldPoint;
+    } else {
+        stickyPivot.reset();
+    }
+}
+
+// The double-clicked point; else the body under the pointer; else the middle of the bodies in
+// view; else the point straight ahead at the eye's distance from the world origin.
+Vec3 CMainDlg::rotationPivot(QPoint position) const {
+    if (stickyPivot) {
+        return *stickyPivot;
+    }
+    const WorldRay ray = pointerRay(view, position.x(), position.y());
+    if (simulation) {
+        if (const auto hit = pickBody(*simulation, ray)) {
+            return hit->worldPoint;
+        }
+    }
+    const float halfWidth = frustumHalfWidth(view.viewWidth, view.viewHeight);
+    Vec3 sum;
+    int inView = 0;
+    if (simulation) {
+        for (const WorldBox& box : bodyBoxes(*simulation)) {
+            const Vec3 centre{(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
+                              (box.min.z + box.max.z) * 0.5f};
+            Vec3 eye;
+            mat4TransformPoint(&eye, &view.viewRotation, &centre);
+            vec3AddTo(&eye, &view.viewTranslation);
+            const float depth = -eye.z;
+            if (depth > FrustumNear && std::fabs(eye.x) < depth * halfWidth / FrustumNear &&
+                std::fabs(eye.y) < depth * FrustumHalfHeight / FrustumNear) {
+                vec3AddTo(&sum, &centre);
+                ++inView;
+            }
+        }
+    }
+    if (inView > 0) {
+        return {sum.x / inView, sum.y / inView, sum.z / inView};
+    }
+    // Eye coordinates (0, 0, tz) back into the world.
+    const Vec3 ahead{-view.viewTranslation.x, -view.viewTranslation.y, 0.0f};
+    Mat4 back;
+    mat4Transpose(&back, &view.viewRotation);
+    Vec3 world;
+    mat4TransformPoint(&world, &back, &ahead);
+    return world;
+}
+
+void CMainDlg::showAxisView(AxisView axis) {
+    view.viewRotation = axisViewRotation(axis);
+    onFitAll();
+    reloadView();
+}
+
+void CMainDlg::showStartView() {
+    refitOnResize = false;
+    view.viewRotation = startRotation;
+    view.viewTranslation = startTranslation;
+    reloadView();
+}
+
+void CMainDlg::onStartView() {
+    showStartView();
 }
 
 void CMainDlg::onMouseMove(Qt::MouseButtons buttons, QPoint position) {
@@ -60,6 +146,7 @@ void CMainDlg::onWheel(float notches) {
     if (exporting_) {
         return;
     }
+    refitOnResize = false;
     wheelZoom(&view, notches);
     reloadView();
 }
@@ -72,6 +159,7 @@ void CMainDlg::reloadView() {
 }
 
 void CMainDlg::onResetView() {
+    refitOnResize = false;
     resetView(&view);
     reloadView();
 }
@@ -80,6 +168,7 @@ void CMainDlg::onFitAll() {
     if (!simulation) {
         return;
     }
+    refitOnResize = false;
     const auto fitted = fitAllTranslation(view.viewRotation, bodyBoxes(*simulation), view.viewWidth,
                                           view.viewHeight);
     if (fitted) {
@@ -165,18 +254,23 @@ std::string CMainDlg::setPictureSamples(int samples) {
     return {};
 }
 
+QString withPictureExtension(const QString& path) {
+    return QFileInfo(path).suffix().isEmpty() ? path + ".png" : path;
+}
+
 bool CMainDlg::savePicture(const QString& path) {
     const QImage image = picture();
     return !image.isNull() && image.save(path, "PNG");
 }
 
 void CMainDlg::onSavePicture() {
-    const QString path =
+    QString path =
         QFileDialog::getSaveFileName(this, "Save Picture", QString(), "PNG images (*.png)", nullptr,
                                      QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return;
     }
+    path = withPictureExtension(path);
     if (!savePicture(path)) {
         showMessage("Kestrel", "Could not save the picture to " + path, true);
     }

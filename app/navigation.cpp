@@ -25,6 +25,20 @@ void pan(ViewNavigation* view, int x, int y) {
     view->lastMouseY = y;
 }
 
+// The pivot stays where it was on the screen: the translation keeps its eye coordinates
+// R p + t as they were at the press.
+void keepPivot(ViewNavigation* view) {
+    if (!view->pivot) {
+        return;
+    }
+    Vec3 before, after;
+    mat4TransformPoint(&before, &view->pressRotation, &*view->pivot);
+    mat4TransformPoint(&after, &view->viewRotation, &*view->pivot);
+    view->viewTranslation = {view->pressTranslation.x + before.x - after.x,
+                             view->pressTranslation.y + before.y - after.y,
+                             view->pressTranslation.z + before.z - after.z};
+}
+
 // Rotate recomputes the turn from the press position on every move, so a drag that comes back
 // to where it started restores the view. Half a degree per pixel about an eye-space axis at
 // right angles to the drag; the new turn acts after the rotation at the press.
@@ -34,11 +48,12 @@ void rotate(ViewNavigation* view, int x, int y) {
     const float length = std::sqrt(static_cast<float>(dx * dx + dy * dy));
     if (length == 0.0f) {
         view->viewRotation = view->pressRotation;
-        return;
+    } else {
+        Mat4 turn;
+        mat4Rotation(&turn, dy / length, dx / length, 0.0f, 0.5f * length);
+        mat4Multiply(&view->viewRotation, &turn, &view->pressRotation);
     }
-    Mat4 turn;
-    mat4Rotation(&turn, dy / length, dx / length, 0.0f, 0.5f * length);
-    mat4Multiply(&view->viewRotation, &turn, &view->pressRotation);
+    keepPivot(view);
 }
 
 } // namespace
@@ -49,6 +64,7 @@ void navigationPress(ViewNavigation* view, int x, int y) {
 
 void navigationPress(ViewNavigation* view, int x, int y, int mode) {
     view->pressRotation = view->viewRotation;
+    view->pressTranslation = view->viewTranslation;
     view->lastMouseX = x;
     view->lastMouseY = y;
     view->dragMode = mode;
@@ -78,6 +94,7 @@ void resetView(ViewNavigation* view) {
     view->viewRotation = initial.viewRotation;
     view->pressRotation = initial.pressRotation;
     view->viewTranslation = initial.viewTranslation;
+    view->pressTranslation = initial.pressTranslation;
 }
 
 bool navigationDrag(ViewNavigation* view, int x, int y) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "math/mat4.h"
 #include "math/vec3.h"
 
@@ -16,7 +18,10 @@ inline constexpr float InitialEyeDistance = 13.0f;
 struct ViewNavigation {
     Mat4 viewRotation;  // rotation part of the view transform
     Mat4 pressRotation; // viewRotation when the left button went down
-    Vec3 viewTranslation{0.0f, 0.0f, -InitialEyeDistance}; // eye coordinates
+    Vec3 viewTranslation{0.0f, 0.0f, -InitialEyeDistance};  // eye coordinates
+    Vec3 pressTranslation{0.0f, 0.0f, -InitialEyeDistance}; // viewTranslation at the press
+    // The world point (m) a rotate drag turns about; none turns about the world origin.
+    std::optional<Vec3> pivot;
     int navigationMode = NavigateRotate;
     int dragMode = NavigateRotate; // what the present left-button drag does
     int lastMouseX = 0;            // reference pointer position, client pixels
@@ -29,8 +34,8 @@ struct ViewNavigation {
 // scaled by 0.9 towards the origin, or by 1.1 away from it.
 inline constexpr float WheelNotchFraction = 0.1f;
 
-// Left button down at (x, y): remembers the rotation and the reference position. The drag
-// that follows does what `mode` says, by default the popup's mode.
+// Left button down at (x, y): remembers the view and the reference position. The drag that
+// follows does what `mode` says, by default the popup's mode. The pivot is left as it is.
 void navigationPress(ViewNavigation* view, int x, int y);
 void navigationPress(ViewNavigation* view, int x, int y, int mode);
 

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@ namespace {
 constexpr const char* SettingsGroup = "SaveFrames";
 constexpr const char* VideoKey = "video"; // true: one video file rather than images
 constexpr const char* VideoExtension = ".mp4";
+constexpr const char* ReadyText = "Ready: OK writes the frames";
 
 // The program's settings, under one name whatever the process is called.
 QSettings programSettings() {
@@ -75,8 +77,7 @@ CSaveFramesDlg::CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext
     folderLabel->setMinimumWidth(textWidth);
     grid->addWidget(folderLabel, 7, 0, 1, 3);
 
-    statusLabel = new QLabel("Static", this);
-    status = "Static";
+    statusLabel = new QLabel(this);
     statusLabel->setTextFormat(Qt::PlainText);
     statusLabel->setWordWrap(true);
     statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -103,6 +104,7 @@ CSaveFramesDlg::CSaveFramesDlg(SceneSimulation* simulation, GlContext* glContext
     connect(prefixEdit, &QLineEdit::textChanged, this, &CSaveFramesDlg::showFolder);
     connect(videoRadio, &QRadioButton::toggled, this, &CSaveFramesDlg::showFolder);
     showFolder();
+    showStatus(ReadyText);
 }
 
 QLineEdit* CSaveFramesDlg::addField(int row, const char* label, const std::string& text) {
@@ -249,6 +251,9 @@ void CSaveFramesDlg::onOk() {
         showStatus(fields.message); // nothing ran: the fields can be corrected and OK pressed again
         return;
     }
+    if (!folderReady()) {
+        return;
+    }
     okButton->setEnabled(false);
     browseButton->setEnabled(false);
     running = true;
@@ -261,7 +266,7 @@ void CSaveFramesDlg::onOk() {
         result = runFrameExport(
             *simulation, *fields.settings,
             [this](const FrameExportProgress& progress) {
-                showStatus(frameExportTimeText(progress.t));
+                showStatus("Writing frames: " + frameExportTimeText(progress.t));
                 progressBar->setValue(progress.percent);
                 // Shows the new status at once and lets Cancel through; the dialog is modal,
                 // and the main window ignores its timer and paints until the export ends.
@@ -272,11 +277,45 @@ void CSaveFramesDlg::onOk() {
     }
     running = false;
     emit exportFinished(result.t);
-    showStatus(frameExportSummary(result));
-    // One export per dialog run; Cancel stays as the way out. An export that could not start
-    // can be tried again with other values.
+    showStatus(result.ran ? "Done: " + frameExportSummary(result) : frameExportSummary(result));
+    // One export per dialog run; Close is the way out. An export that could not start can be
+    // tried again with other values.
     okButton->setEnabled(!result.ran);
     browseButton->setEnabled(!result.ran);
+    if (result.ran) {
+        cancelButton->setText("Close");
+    }
+}
+
+// A missing folder is offered to be made; one that cannot be written in is refused.
+bool CSaveFramesDlg::folderReady() {
+    const ExportFieldTexts texts = fieldTexts();
+    const QString folder = QString::fromStdString(exportFolderText(texts));
+    switch (exportFolderState(texts)) {
+    case FolderState::Ready:
+        return true;
+    case FolderState::NotWritable:
+        showStatus("Cannot write in " + folder.toStdString() + ": choose another Where");
+        return false;
+    case FolderState::Missing:
+        break;
+    }
+    QMessageBox ask(QMessageBox::Question, "Save Frames",
+                    "The folder " + folder + " does not exist. Create it?",
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName("CreateFolderQuestion");
+    if (ask.exec() != QMessageBox::Yes) {
+        showStatus("The folder " + folder.toStdString() + " does not exist: nothing written");
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder.toStdString(), error);
+    if (error || exportFolderState(texts) != FolderState::Ready) {
+        showStatus("Could not create " + folder.toStdString() +
+                   (error ? ": " + error.message() : std::string()));
+        return false;
+    }
+    return true;
 }
 
 void CSaveFramesDlg::closeEvent(QCloseEvent* event) {

@@ -14,9 +14,11 @@ class SceneSimulation;
 
 // Save Frames: writes an interval of the main window's running simulation as numbered images,
 // continuing from its present state, in its context and with its view. OK runs one export and
-// leaves the dialog open with the outcome in the status text; Cancel while it runs stops it
-// after the current frame. The fields are remembered (QSettings, group "SaveFrames") for the
-// next dialog, in this run of the program and the next.
+// leaves the dialog open with the outcome in the status text, its Cancel button now labelled
+// Close; Cancel while it runs stops it after the current frame. Fields that cannot run (a start
+// after the end, a folder that cannot be written, a missing one the user does not let it
+// create) are refused before anything runs. The fields are remembered (QSettings, group
+// "SaveFrames") for the next dialog, in this run of the program and the next.
 class CSaveFramesDlg : public QDialog {
     Q_OBJECT
 
@@ -66,6 +68,7 @@ class CSaveFramesDlg : public QDialog {
   private:
     void onOk();
     void onBrowse();
+    bool folderReady();
     void showStatus(const std::string& text);
     void showFolder();
     // Grows the dialog when a wrapped status needs more lines than it has room for.

@@ -14,15 +14,6 @@ bool isSceneFileName(const std::string& path) {
     return end == ".scn";
 }
 
-std::optional<std::string> droppedScene(const std::vector<std::string>& paths) {
-    for (const std::string& p : paths) {
-        if (isSceneFileName(p)) {
-            return p;
-        }
-    }
-    return std::nullopt;
-}
-
 std::string openDialogFolder(const std::string& currentScene, const std::string& bundledScenes) {
     if (currentScene.empty()) {
         return bundledScenes;

@@ -2,7 +2,11 @@
 
 #include <charconv>
 
+#include "sim/simulation.h"
+
 namespace {
+
+constexpr int PassBoundForTip = Simulation::PassLimit;
 
 // Fixed-point text with a point, whatever the process locale says.
 std::string fixed(double value, int precision) {
@@ -19,17 +23,36 @@ std::string counted(long long n, const char* one, const char* many) {
 
 } // namespace
 
-std::string statusLine(const StatusValues& v) {
+std::vector<StatusField> statusFields(const StatusValues& v) {
     if (!v.loaded) {
-        return "No scene loaded";
+        return {{"No scene loaded", "Open a scene with File > Open or drop one on the view"}};
     }
     std::string rate = "stopped";
     if (v.running) {
         rate = v.realTimeFactor ? fixed(*v.realTimeFactor, 2) + "x real time" : "running";
     }
-    return "t = " + fixed(v.simulatedTime, 3) + " s    " + rate + "    " +
-           counted(v.bodies, "body", "bodies") + "    " +
-           counted(v.passBoundHits, "pass-bound hit", "pass-bound hits");
+    return {
+        {"t = " + fixed(v.simulatedTime, 3) + " s",
+         "Simulated time since the scene was loaded or reset"},
+        {rate, "Simulated seconds per wall-clock second over the last second of frames: below "
+               "the speed asked for when the machine cannot keep up"},
+        {"speed " + v.speed, "The speed asked for, as a multiple of real time: + doubles it and "
+                             "- halves it, from 1/16x to 16x"},
+        {counted(v.bodies, "body", "bodies"), "Bodies in the scene, fixed ones included"},
+        {counted(v.passBoundHits, "pass-bound hit", "pass-bound hits"),
+         "Sub-steps the simulation had to accept unresolved: they reached the bound of " +
+             std::to_string(PassBoundForTip) +
+             " passes, or halving the step stopped making it shorter. A count that keeps rising "
+             "points to bodies wedged or stacked too deep for the scene's maxTimeStep"},
+    };
+}
+
+std::string statusLine(const StatusValues& values) {
+    std::string line;
+    for (const StatusField& field : statusFields(values)) {
+        line += (line.empty() ? "" : "    ") + field.text;
+    }
+    return line;
 }
 
 void RealTimeMeter::record(double wallSeconds, double step) {

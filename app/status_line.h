@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the status bar under the view reports.
 struct StatusValues {
@@ -12,8 +13,16 @@ struct StatusValues {
     int bodies = 0;
     long long passBoundHits = 0; // sub-steps that ended at the pass bound
     bool loaded = false;         // false: no scene
+    std::string speed = "1x";    // the speed asked for, as SimulationSpeed writes it
 };
 
+// One field of the status bar and what it means, for its tooltip.
+struct StatusField {
+    std::string text;
+    std::string tip;
+};
+std::vector<StatusField> statusFields(const StatusValues& values);
+// The fields in one line, four spaces apart.
 std::string statusLine(const StatusValues& values);
 
 // Simulated seconds per wall-clock second over the last `window` wall seconds of frames.

@@ -1,5 +1,7 @@
 #include "meshfiles/mesh_import.h"
 
+#include "meshfiles/mesh_file_name.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -204,4 +206,19 @@ std::vector<std::unique_ptr<Geometry>> importMeshes(const std::string& path,
         diagnostics.error(path, 0, std::string("cannot read mesh file: ") + e.what());
         return {};
     }
+}
+
+bool meshImportReads(std::string_view name) {
+    if (!isMeshFileName(name))
+        return false;
+    const std::size_t dot = name.find_last_of('.');
+    const Assimp::Importer importer;
+    return importer.IsExtensionSupported(std::string(name.substr(dot)));
+}
+
+std::string meshImportExtensions() {
+    const Assimp::Importer importer;
+    std::string list;
+    importer.GetExtensionList(list);
+    return list;
 }

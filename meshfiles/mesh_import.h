@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/geometry.h"
@@ -18,3 +19,8 @@
 // current for textures.
 std::vector<std::unique_ptr<Geometry>> importMeshes(const std::string& path,
                                                     Diagnostics& diagnostics);
+
+// Whether the import library reads files of this name's extension (".geo" is ours, not its).
+bool meshImportReads(std::string_view name);
+// The extensions it reads, as "*.obj;*.stl;...".
+std::string meshImportExtensions();

@@ -3,7 +3,21 @@
 #include <epoxy/gl.h>
 
 #include "render/gl_context.h"
+#include "render/ground_grid.h"
 #include "render/scene_simulation.h"
+#include "render/selection_outline.h"
+
+namespace {
+
+bool allHidden(const SceneSimulation& simulation, const RigidBody& body) {
+    for (const auto& piece : *body.pieces) {
+        if (simulation.hiddenPieces.count(piece.get()) == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& viewRotation,
                const Vec3& viewTranslation, float step) {
@@ -28,6 +42,13 @@ void drawFrame(GlContext* context, SceneSimulation* simulation, const Mat4& view
         if (drawing) {
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             // The modelview matrix is the view again: the marks are placed in the world.
+            if (overlays.ground && overlays.grid)
+                drawGroundGrid(*overlays.ground);
+            if (overlays.ground && overlays.shadows)
+                simulation->shadowMap.draw(*simulation, *overlays.ground, simulation->hiddenPieces);
+            if (overlays.selected >= 0 && overlays.selected < simulation->bodyCount() &&
+                !allHidden(*simulation, *simulation->entries[overlays.selected].body))
+                drawSelectionOutline(*simulation->entries[overlays.selected].body);
             if (overlays.contacts)
                 drawContactMarks(contactSnapshot(*simulation->contactModel));
             if (overlays.axes)

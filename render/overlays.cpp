@@ -1,5 +1,7 @@
 #include "render/overlays.h"
 
+#include <algorithm>
+
 #include <epoxy/gl.h>
 
 #include "sim/simulation.h"
@@ -39,11 +41,16 @@ void drawContactMarks(const std::vector<ContactMark>& marks) {
         vertex(m.point);
     }
     glEnd();
+    float largest = 0.0f;
+    for (const ContactMark& m : marks) {
+        largest = std::max(largest, m.impulse);
+    }
     glColor3f(1.0f, 0.3f, 0.9f);
     glBegin(GL_LINES);
     for (const ContactMark& m : marks) {
+        const float share = largest > 0.0f ? m.impulse / largest : 0.0f;
         Vec3 tip;
-        vec3Scale(&tip, &m.normal, ContactNormalLength);
+        vec3Scale(&tip, &m.normal, ContactNormalLength * std::max(ContactNormalShortest, share));
         vec3AddTo(&tip, &m.point);
         vertex(m.point);
         vertex(tip);

@@ -27,6 +27,8 @@ SceneSimulation::SceneSimulation() : Simulation(std::make_unique<SwiftContactMod
 
 SceneSimulation::~SceneSimulation() {
     releaseDisplayList(lightList);
+    if (glContextCurrent())
+        shadowMap.release();
 }
 
 void SceneSimulation::setWorkerThreads(int threads) {
@@ -74,7 +76,9 @@ void SceneSimulation::buildLightList() {
     glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
-    glShadeModel(GL_FLAT);
+    // Smooth: a large flat face of several triangles (a tiled floor) is lit the same on both
+    // sides of every seam; flat shading took each triangle's light from one of its corners.
+    glShadeModel(GL_SMOOTH);
     glEnable(GL_TEXTURE_2D);
     glEndList();
 }
@@ -104,7 +108,7 @@ void SceneSimulation::applyForces(RigidBody* body) {
 }
 
 void SceneSimulation::drawBody(Geometry* piece, const Mat4* rotation, const BodyState* state) {
-    if (!glContextCurrent())
+    if (!glContextCurrent() || (!hiddenPieces.empty() && hiddenPieces.count(piece) != 0))
         return;
     glPushMatrix();
     glTranslatef(state->position.x, state->position.y, state->position.z);

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <optional>
+#include <unordered_set>
 
 #include "math/mat4.h"
 #include "render/light.h"
+#include "render/shadow_map.h"
 #include "sim/grab_spring.h"
 #include "sim/simulation.h"
 
@@ -44,4 +46,8 @@ class SceneSimulation : public Simulation {
     int missingFiles = 0;   // body and attach statements skipped because their file was not found
     unsigned lightList = 0; // display list; 0 until built
     std::optional<GrabSpring> grab; // a body the user pulls with the pointer
+    // Pieces the viewer does not draw; drawing only, the motion never looks at it.
+    std::unordered_set<const Geometry*> hiddenPieces;
+    // The viewer's shadows of this scene, in its context.
+    ShadowMap shadowMap;
 };

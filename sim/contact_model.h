@@ -74,6 +74,7 @@ class ContactModel {
     void resolveContact(Contact* c);
     // The normal velocity an impulse with restitution e gives the contact, m/s.
     static float normalTarget(const Contact& c, float e);
+    // Resolves the approaching contacts and records their impulses in resolvedPairs.
     void resolveContacts();
 
     // Overlaps are told apart by whether the accepted states had them: a new one halves the
@@ -117,6 +118,8 @@ class ContactModel {
     std::vector<DetectedPair> detectedPairs;
     long long pairsDetection = 0;
     long long detections = 0;
+    // For viewers too: the pairs the latest resolution pushed, with their impulses.
+    std::vector<ResolvedPair> resolvedPairs;
 
   private:
     // What one resolveContacts call keeps per contact. Impulses change momenta and velocities
@@ -142,10 +145,12 @@ class ContactModel {
     // Whether an impulse reached either body of the contact since w's evaluation.
     bool reachedSince(const Contact& c, const Working& w) const;
     void countImpulse(const Contact& c);
+    void resolveRounds();
     void markSeen(const Contact& c, Working* w) const;
-    std::vector<Working> working_;   // by contact, during resolveContacts
-    std::vector<SupportPlan> plans_; // of the contacts resolved on a region
-    std::vector<unsigned> impulses_; // by body scene index, during resolveContacts
+    std::vector<Working> working_;      // by contact, during resolveContacts
+    std::vector<SupportPlan> plans_;    // of the contacts resolved on a region
+    std::vector<unsigned> impulses_;    // by body scene index, during resolveContacts
+    std::vector<float> normalImpulses_; // by contact, N s, during resolveContacts
 
     // The least normal velocity for a gap in the tentative states (m) of points whose trailing
     // normal velocity is `trailing` (m/s), for a contact found apart or not.

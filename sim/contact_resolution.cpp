@@ -417,6 +417,16 @@ void ContactModel::markSeen(const Contact& c, Working* w) const {
 }
 
 void ContactModel::resolveContacts() {
+    normalImpulses_.assign(contacts.size(), 0.0f);
+    resolveRounds();
+    resolvedPairs.clear();
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        if (normalImpulses_[i] != 0.0f)
+            resolvedPairs.push_back({contacts[i].body0, contacts[i].body1, normalImpulses_[i]});
+    }
+}
+
+void ContactModel::resolveRounds() {
     // Each round brings every approaching contact to rest or apart; impulses on shared bodies
     // can make earlier ones approach again, so rounds repeat. A body wedged between fixed ones
     // with e = 1 would do so for ever: the rounds are bounded.
@@ -442,8 +452,12 @@ void ContactModel::resolveContacts() {
                 markSeen(c, &w);
             }
             if (approaching(c)) {
-                // Ends with the contact evaluated on the states it leaves.
+                // Ends with the contact evaluated on the states it leaves. Body 0 took +J.
+                const Vec3 before = c.body0->current->linearMomentum;
                 resolveContact(&c, &w, &plans_);
+                Vec3 taken;
+                vec3Sub(&taken, &c.body0->current->linearMomentum, &before);
+                normalImpulses_[i] += vec3Dot(&taken, &c.normal);
                 countImpulse(c);
                 markSeen(c, &w);
                 resolved = true;

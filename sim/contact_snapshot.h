@@ -12,12 +12,24 @@ struct DetectedPair {
     RigidBody* body0 = nullptr;
     Vec3 point0; // on body0, body0 coordinates, m
     Vec3 normal; // unit, world, from body1 towards body0
+    RigidBody* body1 = nullptr;
+    float gap = 0.0f; // m, in the tentative states of that detection; negative: overlapping
 };
 
-// A contact as a viewer shows it: the point on the first body and the normal, both world.
+// The normal impulse a pair took in the latest contact resolution that gave it any.
+struct ResolvedPair {
+    RigidBody* body0 = nullptr;
+    RigidBody* body1 = nullptr;
+    float impulse = 0.0f; // N s along the normal, on body0; summed over the resolution's rounds
+};
+
+// A contact as a viewer shows it: where one body pushes the other, world coordinates. The
+// normal points into the pushed body: the one that is not fixed, else the one awake, else the
+// first.
 struct ContactMark {
-    Vec3 point;  // m
-    Vec3 normal; // unit, from the second body towards the first
+    Vec3 point;           // on the pushed body, m
+    Vec3 normal;          // unit, from the pushing body into the pushed one
+    float impulse = 0.0f; // N s of the latest resolution that pushed the pair; 0 if none did
 };
 
 // A body at rest moves in and out of the contact tolerance from pass to pass (it hovers a
@@ -25,6 +37,7 @@ struct ContactMark {
 // many detections after the one that found them.
 inline constexpr long long ContactMarkDetections = 20;
 
-// The pairs of the model's latest detection that reported any, in the world, read only;
+// The pairs of the model's latest detection that reported any, in the world, with the impulses
+// of its latest resolution, read only;
 // nothing once they are more than ContactMarkDetections detections old.
 std::vector<ContactMark> contactSnapshot(const ContactModel& model);

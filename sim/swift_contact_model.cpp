@@ -206,7 +206,7 @@ int SwiftContactModel::detectContacts() {
                                -static_cast<float>(depths[k]), nullptr, nullptr, &c);
         if (!made)
             continue;
-        detectedPairs.push_back({c.body0, c.point0, c.normal});
+        detectedPairs.push_back({c.body0, c.point0, c.normal, c.body1, c.gap});
         if (c.body0->still() && c.body1->still())
             continue; // neither moves (fixed or asleep): nothing to resolve
         approach = approach || approaching(c);

@@ -5,6 +5,7 @@
 #include "app/navigation.h"
 #include "app/ogl_info.h"
 #include "app/popup_menu.h"
+#include "app/sim_speed.h"
 #include "app/startup_scene.h"
 #include "app/status_line.h"
 
@@ -41,19 +42,44 @@ TEST(OglInfo, OnlyTheGenericRendererGetsTheHint) {
     EXPECT_EQ(oglInfoText("Microsof", "x").find("!!!"), std::string::npos);
 }
 
-TEST(StatusLine, ReportsTimeRateBodiesAndPassBoundHits) {
+TEST(StatusLine, ReportsTimeRateSpeedBodiesAndPassBoundHitsEachWithItsMeaning) {
     StatusValues v;
     EXPECT_EQ(statusLine(v), "No scene loaded");
     v.loaded = true;
     v.simulatedTime = 1.5;
     v.bodies = 1;
     v.passBoundHits = 2;
-    EXPECT_EQ(statusLine(v), "t = 1.500 s    stopped    1 body    2 pass-bound hits");
+    EXPECT_EQ(statusLine(v), "t = 1.500 s    stopped    speed 1x    1 body    2 pass-bound hits");
     v.running = true;
     v.realTimeFactor = 0.5;
     v.bodies = 24;
     v.passBoundHits = 1;
-    EXPECT_EQ(statusLine(v), "t = 1.500 s    0.50x real time    24 bodies    1 pass-bound hit");
+    v.speed = "1/4x";
+    EXPECT_EQ(statusLine(v),
+              "t = 1.500 s    0.50x real time    speed 1/4x    24 bodies    1 pass-bound hit");
+    for (const StatusField& field : statusFields(v)) {
+        EXPECT_GT(field.tip.size(), 20u) << field.text << " is explained";
+    }
+    EXPECT_NE(statusFields(v).back().tip.find("2000 passes"), std::string::npos);
+}
+
+TEST(SimulationSpeed, DoublesAndHalvesBetweenASixteenthAndSixteenTimes) {
+    SimulationSpeed speed;
+    EXPECT_EQ(speed.factor(), 1.0);
+    EXPECT_EQ(speed.text(), "1x");
+    std::vector<std::string> seen;
+    while (speed.faster()) {
+        seen.push_back(speed.text());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"2x", "4x", "8x", "16x"}));
+    EXPECT_EQ(speed.factor(), 16.0) << "stays at the top";
+    while (speed.slower()) {
+    }
+    EXPECT_EQ(speed.factor(), 1.0 / 16.0);
+    EXPECT_EQ(speed.text(), "1/16x");
+    EXPECT_FALSE(speed.slower());
+    EXPECT_TRUE(speed.faster());
+    EXPECT_EQ(speed.text(), "1/8x");
 }
 
 TEST(RealTimeMeter, RatioOfSimulatedToWallTimeOverTheRecentWindow) {

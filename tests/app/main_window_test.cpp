@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <set>
 #include <vector>
 
 #include "app/commands.h"
@@ -18,8 +19,9 @@ namespace {
 std::vector<std::string> popupLines(QMenu* menu) {
     std::vector<std::string> lines;
     for (QAction* a : menu->actions()) {
-        lines.push_back(a->isSeparator() ? "-"
-                                         : a->text().toStdString() + (a->isChecked() ? "*" : ""));
+        lines.push_back(a->isSeparator()
+                            ? "-"
+                            : a->text().remove('&').toStdString() + (a->isChecked() ? "*" : ""));
     }
     return lines;
 }
@@ -45,7 +47,8 @@ TEST_F(MainWindow, OpensStoppedInRotateModeWithTheEyeThirteenOut) {
     EXPECT_EQ(window->currentFrameStep(), 0.0f);
     EXPECT_FALSE(window->simulationTimer().isActive());
     EXPECT_EQ(window->windowTitle(), "default simulation");
-    EXPECT_EQ(window->statusText(), "t = 0.000 s    stopped    1 body    0 pass-bound hits");
+    EXPECT_EQ(window->statusText(),
+              "t = 0.000 s    stopped    speed 1x    1 body    0 pass-bound hits");
     EXPECT_TRUE(sameState(scene()->box(), scene()->entries.front().initialState))
         << "paints while stopped do not advance";
 }
@@ -61,33 +64,92 @@ TEST_F(MainWindow, MenuBarCarriesTheCommandsByNumber) {
                             std::to_string(item->data().toInt()));
         }
     }
-    const std::vector<std::string> expected = {"File:",
-                                               "Open=57601",
-                                               "Open Recent=0",
-                                               "Reload=32792",
-                                               "Exit=32771",
-                                               "OGL Info=32776",
-                                               "Save Frames=32777",
-                                               "Save Picture...=32799",
-                                               "Simulation:",
-                                               "Go=32772",
-                                               "Stop=32773",
-                                               "Step=32791",
-                                               "Reset=32775",
-                                               "View:",
-                                               "Status Bar=32790",
+    const std::vector<std::string> expected = {"&File:",
+                                               "&Open...=57601",
+                                               "Open &Recent=0",
+                                               "Re&load=32792",
                                                "=0",
-                                               "Reset View=32793",
-                                               "Fit All=32794",
+                                               "Save &Picture...=32799",
+                                               "Save &Frames...=32777",
+                                               "&Export Plot Data...=32803",
                                                "=0",
-                                               "Contacts=32796",
-                                               "Wireframe=32797",
-                                               "Centre of Mass and Axes=32798",
+                                               "OpenGL &Info...=32776",
                                                "=0",
-                                               "Diagnostics...=32795",
-                                               "Help:",
+                                               "E&xit=32771",
+                                               "&Simulation:",
+                                               "&Go=32772",
+                                               "S&top=32773",
+                                               "Ste&p=32791",
+                                               "&Reset=32775",
+                                               "=0",
+                                               "&Faster=32800",
+                                               "S&lower=32801",
+                                               "&View:",
+                                               "Status &Bar=32790",
+                                               "=0",
+                                               "&Reset View=32793",
+                                               "&Fit All=32794",
+                                               "Fit on &Load=32804",
+                                               "F&ollow Selected=32805",
+                                               "&Axis Views=0",
+                                               "=0",
+                                               "&Grid=32813",
+                                               "S&hadows=32814",
+                                               "&Contacts=32796",
+                                               "&Wireframe=32797",
+                                               "Centre of &Mass and Axes=32798",
+                                               "=0",
+                                               "&Inspect Panel=32815",
+                                               "Bo&dies Panel=32816",
+                                               "Plo&t Panel=32817",
+                                               "=0",
+                                               "Diag&nostics...=32795",
+                                               "&Help:",
+                                               "&Keys...=32802",
+                                               "=0",
                                                "&About Kestrel...=16"};
     EXPECT_EQ(lines, expected);
+}
+
+// Alt keys that differ within each menu, "..." on the items that open a dialog and nowhere
+// else, and the keys of the commands shown beside them.
+TEST_F(MainWindow, MenusHaveAltKeysDialogDotsAndTheirShortcuts) {
+    const std::set<int> dialogs = {Command::Open,       Command::SavePicture, Command::SaveFrames,
+                                   Command::ExportPlot, Command::OglInfo,     Command::Diagnostics,
+                                   Command::Keys,       Command::About};
+    std::vector<QMenu*> menus;
+    for (QAction* top : window->findChild<QMenuBar*>()->actions()) {
+        menus.push_back(top->menu());
+    }
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        std::set<QChar> keys;
+        for (QAction* item : menus[m]->actions()) {
+            if (item->isSeparator() || !item->isEnabled()) {
+                continue; // "(none)" under Open Recent, or Stop while stopped
+            }
+            const QString text = item->text();
+            const int amp = text.indexOf('&');
+            ASSERT_GE(amp, 0) << text.toStdString() << " has an Alt key";
+            EXPECT_TRUE(keys.insert(text[amp + 1].toLower()).second)
+                << text.toStdString() << " shares its Alt key";
+            EXPECT_EQ(text.endsWith("..."), dialogs.count(item->data().toInt()) == 1)
+                << text.toStdString();
+            if (item->menu()) {
+                menus.push_back(item->menu());
+            }
+        }
+    }
+    EXPECT_EQ(menus.front()->actions().back(), window->action(Command::Exit)) << "Exit last";
+    const struct {
+        int command;
+        const char* keys;
+    } shortcuts[] = {{Command::Faster, "+"},         {Command::Slower, "-"},
+                     {Command::ViewFront, "1"},      {Command::ViewBottom, "6"},
+                     {Command::StartView, "0"},      {Command::Keys, "F1"},
+                     {Command::SaveFrames, "Ctrl+S"}};
+    for (const auto& s : shortcuts) {
+        EXPECT_EQ(window->action(s.command)->shortcut().toString().toStdString(), s.keys);
+    }
 }
 
 TEST_F(MainWindow, PopupChecksTheModeAndOffersGoOrStop) {

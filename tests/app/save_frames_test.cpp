@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -31,6 +32,7 @@ struct SaveFramesRun {
     int drawsBefore = 0; // the scene's draw count when OK was pressed
     bool okEnabledAfter = true;
     bool cancelEnabledAfter = false;
+    QString cancelTextAfter;
 };
 
 class SaveFrames : public WindowTest {
@@ -58,6 +60,8 @@ class SaveFrames : public WindowTest {
             result.finalProgress = dialog->progress();
             result.okEnabledAfter = dialog->control(CSaveFramesDlg::OkButton)->isEnabled();
             result.cancelEnabledAfter = dialog->control(CSaveFramesDlg::CancelButton)->isEnabled();
+            result.cancelTextAfter =
+                static_cast<QPushButton*>(dialog->control(CSaveFramesDlg::CancelButton))->text();
             dialog->reject();
         });
         window->action(Command::SaveFrames)->trigger();
@@ -91,8 +95,8 @@ TEST_F(SaveFrames, DefaultsWrite301FramesOfTheRunningScene) {
         }
         fields.push_back(d.statusText());
     });
-    EXPECT_EQ(fields,
-              (std::vector<QString>{"640", "480", "0", "10", "animation", "0.0333333", "Static"}));
+    EXPECT_EQ(fields, (std::vector<QString>{"640", "480", "0", "10", "animation", "0.0333333",
+                                            "Ready: OK writes the frames"}));
 
     std::set<std::string> expected;
     for (int n = 0; n <= 300; ++n) {
@@ -108,9 +112,9 @@ TEST_F(SaveFrames, DefaultsWrite301FramesOfTheRunningScene) {
     }
 
     ASSERT_EQ(r.statuses.size(), 302u) << "one per frame, then the summary";
-    EXPECT_EQ(r.statuses.front(), "t=0.033333");
-    EXPECT_EQ(r.statuses[300], "t=10.033295");
-    EXPECT_EQ(r.finalStatus, "t=10.033295: 301 frames written, 0 failed");
+    EXPECT_EQ(r.statuses.front(), "Writing frames: t=0.033333");
+    EXPECT_EQ(r.statuses[300], "Writing frames: t=10.033295");
+    EXPECT_EQ(r.finalStatus, "Done: t=10.033295: 301 frames written, 0 failed");
     EXPECT_EQ(r.finalProgress, 100);
     // Frames are reported as their files are done, while later ones are drawn.
     for (std::size_t i = 1; i < r.drawsAtStatus.size(); ++i) {
@@ -121,6 +125,7 @@ TEST_F(SaveFrames, DefaultsWrite301FramesOfTheRunningScene) {
     EXPECT_EQ(r.drawsAtStatus.back() - r.drawsBefore, 301) << "only the export advanced the scene";
     EXPECT_FALSE(r.okEnabledAfter) << "one export per dialog run";
     EXPECT_TRUE(r.cancelEnabledAfter) << "and a way to close it";
+    EXPECT_EQ(r.cancelTextAfter, "Close");
     // The window counts the export's time as its own (ticks before OK may add a little).
     const QString status = window->statusText();
     const double shownTime = status.section(' ', 2, 2).toDouble();
@@ -134,7 +139,7 @@ TEST_F(SaveFrames, AnEndAtTheStartWritesNothing) {
     const BodyState before = scene()->box();
     const SaveFramesRun r = run([](CSaveFramesDlg& d) { edit(d, CSaveFramesDlg::TendEdit, "0"); });
     EXPECT_TRUE(files().empty());
-    EXPECT_EQ(r.finalStatus, "t=0.000000: 0 frames written, 0 failed");
+    EXPECT_EQ(r.finalStatus, "Done: t=0.000000: 0 frames written, 0 failed");
     EXPECT_TRUE(sameState(scene()->box(), before)) << "the scene did not advance";
 }
 
@@ -149,18 +154,31 @@ TEST_F(SaveFrames, AfterAnExportTheViewShowsWhereItLeftTheScene) {
     EXPECT_TRUE(sameState(scene()->box(), end)) << "without advancing a stopped scene";
 }
 
-TEST_F(SaveFrames, AnUnwritableFolderReportsEveryFrameAsFailed) {
+// Refused before anything runs, with the reason, and the fields can be corrected.
+TEST_F(SaveFrames, AFolderThatCannotBeMadeOrAStartAfterTheEndRunNothing) {
     const std::filesystem::path blocker = folder.path() / "file";
     std::ofstream(blocker) << "x";
-    const SaveFramesRun r = run([&](CSaveFramesDlg& d) {
-        edit(d, CSaveFramesDlg::WhereEdit, (blocker / "frames").string());
-        edit(d, CSaveFramesDlg::TendEdit, "0.1");
-    });
-    EXPECT_EQ(r.finalStatus.toStdString(),
-              "t=0.133333: 0 frames written, 4 failed; the first error: " +
-                  (blocker / "frames" / "animation0.png").string() +
-                  ": cannot create the file: Not a directory");
+    const BodyState before = scene()->box();
+    const struct {
+        std::string where, tstart;
+        std::string status;
+    } cases[] = {
+        {(blocker / "frames").string(), "0",
+         "Cannot write in " + (blocker / "frames").string() + "/: choose another Where"},
+        {folder.str(), "11", "tstart is after tend: nothing would be written"},
+    };
+    for (const auto& c : cases) {
+        const SaveFramesRun r = run([&](CSaveFramesDlg& d) {
+            edit(d, CSaveFramesDlg::WhereEdit, c.where);
+            edit(d, CSaveFramesDlg::TstartEdit, c.tstart);
+        });
+        EXPECT_EQ(r.finalStatus.toStdString(), c.status);
+        EXPECT_TRUE(r.okEnabledAfter);
+        EXPECT_EQ(r.cancelTextAfter, "Cancel");
+        EXPECT_EQ(r.drawsAtStatus.back(), r.drawsBefore) << "nothing advanced";
+    }
     EXPECT_EQ(files(), std::set<std::string>{"file"});
+    EXPECT_TRUE(sameState(scene()->box(), before));
 }
 
 TEST_F(SaveFrames, NonsenseValuesRunNothingAndCanBeCorrected) {
@@ -185,7 +203,7 @@ TEST_F(SaveFrames, CancelStopsAfterTheCurrentFrameAndKeepsWhatIsWritten) {
     int frames = 0;
     const SaveFramesRun r = run([&](CSaveFramesDlg& d) {
         QObject::connect(&d, &CSaveFramesDlg::statusShown, [&](const QString& text) {
-            if (text.startsWith("t=") && !text.contains(':') && ++frames == 3) {
+            if (text.startsWith("Writing frames: t=") && ++frames == 3) {
                 QTest::mouseClick(d.control(CSaveFramesDlg::CancelButton), Qt::LeftButton);
             }
         });
@@ -225,29 +243,51 @@ TEST_F(SaveFrames, VideoFileWritesOneVideoNamedByThePrefix) {
             static_cast<QRadioButton*>(d.control(CSaveFramesDlg::VideoFileRadio))->isChecked())
             << "the choice is remembered";
         edit(d, CSaveFramesDlg::WhereEdit, folder.str() + "/not-there");
+        QTimer::singleShot(0, [&] {
+            auto* question = d.findChild<QMessageBox*>("CreateFolderQuestion");
+            ASSERT_NE(question, nullptr);
+            question->button(QMessageBox::No)->click();
+        });
     });
     EXPECT_NE(missing.finalStatus.toStdString().find("does not exist"), std::string::npos)
         << missing.finalStatus.toStdString();
     EXPECT_TRUE(missing.okEnabledAfter);
 }
 
-TEST_F(SaveFrames, AFailedFrameShowsItsReasonInFull) {
+// A missing folder is offered to be made: declined, nothing runs and the long reason shows in
+// full; accepted, it is made and the frames go into it.
+TEST_F(SaveFrames, AMissingFolderIsMadeOnlyWhenTheUserSaysSo) {
     const std::string deep = folder.str() + "/a-folder-that-is-not-there/with/a/long/path/below/it";
-    const SaveFramesRun r = run([&](CSaveFramesDlg& d) {
-        edit(d, CSaveFramesDlg::WhereEdit, deep);
-        edit(d, CSaveFramesDlg::TendEdit, "0.05");
-        QObject::connect(&d, &CSaveFramesDlg::statusShown, [&d](const QString& text) {
-            if (text.contains("first error")) {
-                expectWhole(static_cast<QLabel*>(d.control(CSaveFramesDlg::StatusText)));
-                expectWhole(static_cast<QLabel*>(d.control(CSaveFramesDlg::FolderText)));
-            }
+    for (const bool create : {false, true}) {
+        bool asked = false;
+        const SaveFramesRun r = run([&](CSaveFramesDlg& d) {
+            edit(d, CSaveFramesDlg::WhereEdit, deep);
+            edit(d, CSaveFramesDlg::TendEdit, "0.05");
+            QObject::connect(&d, &CSaveFramesDlg::statusShown, [&d](const QString& text) {
+                if (text.contains("does not exist")) {
+                    expectWhole(static_cast<QLabel*>(d.control(CSaveFramesDlg::StatusText)));
+                    expectWhole(static_cast<QLabel*>(d.control(CSaveFramesDlg::FolderText)));
+                }
+            });
+            QTimer::singleShot(0, [&] {
+                auto* question = d.findChild<QMessageBox*>("CreateFolderQuestion");
+                ASSERT_NE(question, nullptr);
+                asked = true;
+                EXPECT_NE(question->text().toStdString().find(deep + "/ does not exist"),
+                          std::string::npos);
+                question->button(create ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
         });
-    });
-    EXPECT_NE(r.finalStatus.toStdString().find("; the first error: " + deep +
-                                               "/animation0.png: cannot create the file: no such "
-                                               "folder"),
-              std::string::npos)
-        << r.finalStatus.toStdString();
+        EXPECT_TRUE(asked);
+        if (!create) {
+            EXPECT_EQ(r.finalStatus.toStdString(),
+                      "The folder " + deep + "/ does not exist: nothing written");
+            EXPECT_FALSE(std::filesystem::exists(deep));
+            continue;
+        }
+        EXPECT_EQ(r.finalStatus.toStdString(), "Done: t=0.066667: 2 frames written, 0 failed");
+        EXPECT_TRUE(std::filesystem::exists(deep + "/animation1.png"));
+    }
 }
 
 TEST_F(SaveFrames, BrowsePicksTheFolderAndTheFieldsAreRemembered) {

@@ -5,18 +5,22 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 
 #include "app/commands.h"
 #include "app/diagnostics_dlg.h"
 #include "app/gl_view.h"
+#include "app/inspect_dock.h"
 #include "app/main_dlg.h"
 #include "app/open_scene_dlg.h"
+#include "app/view_fit.h"
 #include "render/scene_simulation.h"
 #include "tests/render/export_scene.h"
 
@@ -172,14 +176,14 @@ TEST_F(SceneFolder, OpenRecentListsTheLastEightNewestFirstAndOpensThem) {
 
     QMenu* menu = nullptr;
     for (auto* m : window.findChildren<QMenu*>()) {
-        if (m->title() == "Open Recent") {
+        if (m->title() == "Open &Recent") {
             menu = m;
         }
     }
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), 8);
-    EXPECT_EQ(menu->actions()[3]->text().toStdString(), paths[5]);
+    EXPECT_EQ(menu->actions()[3]->text().toStdString(), "&4 " + paths[5]);
     menu->actions()[3]->trigger();
     EXPECT_EQ(window.windowTitle().toStdString(), paths[5]);
     EXPECT_EQ(window.recentScenes().front().toStdString(), paths[5]);
@@ -202,7 +206,12 @@ TEST_F(SceneFolder, TheOpenDialogFiltersScenesAndStartsBesideTheSceneShown) {
         folderShown = dialog->directory().absolutePath();
     });
     window.action(Command::Open)->trigger();
-    EXPECT_EQ(filters, (QStringList{"Scene files (*.scn)", "All files (*)"}));
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_EQ(filters[0], "Scene files (*.scn)");
+    EXPECT_TRUE(filters[1].startsWith("Geometry and mesh files (*.geo "))
+        << filters[1].toStdString();
+    EXPECT_NE(filters[1].indexOf("*.obj"), -1);
+    EXPECT_EQ(filters[2], "All files (*)");
     EXPECT_EQ(folderShown.toStdString(), folder.str());
 
     CMainDlg empty(loadSceneFile, QString("/no/such/scene.scn"));
@@ -237,6 +246,76 @@ TEST_F(SceneFolder, TheContactsToggleMarksWhereABodyRests) {
     EXPECT_EQ(yellow(window.picture()), 0) << "off at start";
     window.action(Command::Contacts)->trigger();
     EXPECT_GT(yellow(window.picture()), 8) << "points at the box's resting corners";
+}
+
+// A body file opened on its own rests on a floor, selected, its mass in the Inspect panel; a
+// reload reads it again the same way.
+TEST_F(SceneFolder, AMeshFileOpensAloneOnAFloorWithItsMassInTheInspectPanel) {
+    CMainDlg window(loadSceneFile, QString::fromStdString(write("s.scn", boxes(1))));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    for (const char* file : {"geometry/box.geo", "geometry/torus.obj"}) {
+        const QString path = QString(KESTREL_DATA_DIR "/") + file;
+        ASSERT_TRUE(window.openScene(path)) << file;
+        SceneSimulation* scene = window.currentSimulation();
+        ASSERT_EQ(scene->bodyCount(), 2);
+        EXPECT_TRUE(scene->entries[0].body->fixed()) << "the floor";
+        EXPECT_EQ(scene->lightCount, 1) << "the default light";
+        EXPECT_EQ(window.selectedBody(), 1);
+        const std::vector<WorldBox> boxes = bodyBoxes(*scene);
+        EXPECT_NEAR(boxes[1].min.z, 0.002f, 1e-4f) << "resting on the floor's top";
+        EXPECT_NEAR(boxes[0].max.z, 0.0f, 1e-5f);
+        const QString mass = window.inspectPanel()->value("mass");
+        EXPECT_EQ(mass, QString::number(scene->entries[1].body->mass, 'g', 4) + " kg") << file;
+        EXPECT_EQ(window.windowTitle(), path);
+        EXPECT_TRUE(window.reloadScene());
+        EXPECT_EQ(window.currentSimulation()->bodyCount(), 2);
+    }
+}
+
+// The plot's series are the motion kestrel-cli simulate --csv writes for the same frames: the
+// selected body's height and speed frame by frame.
+TEST_F(SceneFolder, ThePlotHoldsWhatSimulateWritesFrameByFrame) {
+    const std::string path = write("fall.scn", "{ fixed = true; body(\"floor.geo\"); }\n"
+                                               "{ translate(0, 0, 2); rotate(1, 1, 0, 30); "
+                                               "body(\"box.geo\"); }\n");
+    CMainDlg window(loadSceneFile, QString::fromStdString(path));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.glView()));
+    window.selectBody(1);
+    constexpr int Frames = 45; // the box lands and bounces
+    for (int i = 0; i < Frames; ++i) {
+        window.action(Command::Step)->trigger();
+    }
+    const std::string csv = (folder.path() / "motion.csv").string();
+    QProcess cli;
+    cli.start(KESTREL_CLI, {"simulate", QString::fromStdString(path), "--seconds", "1.485", "--csv",
+                            QString::fromStdString(csv)});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    std::ifstream rows(csv);
+    std::string line;
+    std::getline(rows, line);                 // the header
+    std::vector<std::pair<float, float>> box; // height, speed
+    while (std::getline(rows, line)) {
+        std::vector<float> f;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');) {
+            f.push_back(std::stof(field));
+        }
+        if (f.size() == 15 && f[1] == 1.0f) {
+            const Vec3 v{f[9], f[10], f[11]};
+            box.push_back({f[4], std::sqrt(vec3Dot(&v, &v))});
+        }
+    }
+    const auto& samples = window.plotSeries().samples();
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(Frames));
+    ASSERT_GE(box.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(static_cast<float>(samples[i].height), box[i].first) << "frame " << i + 1;
+        EXPECT_EQ(static_cast<float>(samples[i].speed), box[i].second) << "frame " << i + 1;
+    }
+    EXPECT_GT(box.front().first - box[Frames - 1].first, 1.0f) << "it fell onto the floor";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/body_pick.h"
+#include "app/mesh_scene.h"
 #include "app/recent_files.h"
 #include "app/scene_paths.h"
 #include "app/view_fit.h"
@@ -134,10 +135,23 @@ TEST(RecentScenes, NewestFirstOnceAndAtMostEight) {
     EXPECT_EQ(withoutRecent(list, "/s/9.scn").size(), 7u);
 }
 
-TEST(ScenePaths, DropsOpenTheFirstSceneAndTheDialogStartsBesideTheScene) {
-    EXPECT_EQ(droppedScene({"/a/notes.txt", "/a/B.SCN", "/a/c.scn"}), "/a/B.SCN");
-    EXPECT_FALSE(droppedScene({"/a/box.geo", "/a/scn"}).has_value());
-    EXPECT_FALSE(droppedScene({}).has_value());
+TEST(ScenePaths, SceneAndBodyFilesAreToldApartAndTheDialogStartsBesideTheScene) {
+    const struct {
+        const char* name;
+        bool scene, body;
+    } cases[] = {
+        {"/a/B.SCN", true, false},     {"/a/box.geo", false, true}, {"/a/BOX.GEO", false, true},
+        {"/a/torus.obj", false, true}, {"/a/nut.STL", false, true}, {"/a/notes.txt", false, false},
+        {"/a/scn", false, false},      {"/a/geo", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isSceneFileName(c.name), c.scene) << c.name;
+        EXPECT_EQ(isBodyFileName(c.name), c.body) << c.name;
+    }
+    const std::string patterns = bodyFilePatterns();
+    EXPECT_EQ(patterns.rfind("*.geo *.", 0), 0u) << patterns;
+    EXPECT_NE(patterns.find("*.obj"), std::string::npos);
+    EXPECT_EQ(patterns.find("*.scn"), std::string::npos) << "scenes are not bodies";
     TemporaryFolder folder;
     const std::string scene = (folder.path() / "x.scn").string();
     EXPECT_EQ(openDialogFolder(scene, "/bundled"), folder.str());

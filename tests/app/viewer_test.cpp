@@ -180,6 +180,9 @@ int reddish(const QImage& image) {
 }
 
 TEST_F(Viewer, TogglesDrawOverThePictureAndSavePictureWritesTheView) {
+    // The plain picture: the box alone, without the ground's grid and shadow.
+    window->action(Command::Grid)->trigger();
+    window->action(Command::Shadows)->trigger();
     const QImage plain = window->picture();
     ASSERT_FALSE(plain.isNull());
     EXPECT_EQ(plain.width(), window->glView()->width());

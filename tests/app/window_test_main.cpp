@@ -39,6 +39,9 @@ class QtEnvironment : public testing::Environment {
         // Recent scenes and the like go to a folder of the run's own, not the user's settings.
         static QTemporaryDir settings;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        // The windows open in the design's start view, which most tests measure from; the
+        // tests of Fit on Load turn it on themselves.
+        QSettings("kestrel", "kestrel").setValue("view/fitOnLoad", false);
         std::setlocale(LC_NUMERIC, "C");
     }
 };

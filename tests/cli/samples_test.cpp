@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <tuple>
 
 #include "tests/cli/cli_runner.h"
 #include "tests/cli/scene_folder.h"
 
 namespace {
 
-// Flat-shaded faces on a black background: drawn once per pixel, a picture holds a colour per
-// visible face and the background; multisampled, its edges blend them.
+// Lit faces on a black background: drawn once per pixel, a pixel beside the background is all
+// face, as bright as the face next to it; multisampled, such edge pixels are partly covered and
+// come out darker than their inner neighbour.
 TEST(ExportSamples, MoreSamplesBlendTheEdgesAndOneKeepsThePixelsAsDrawn) {
     TemporaryFolder out;
     const auto exportWith = [&](const char* prefix, std::vector<std::string> samples) {
@@ -28,14 +27,25 @@ TEST(ExportSamples, MoreSamplesBlendTheEdgesAndOneKeepsThePixelsAsDrawn) {
     const ReadImage four = exportWith("four", {"--samples", "4"});
     const ReadImage byDefault = exportWith("default", {});
     ASSERT_TRUE(single.ok && four.ok && byDefault.ok);
-    const auto colours = [](const ReadImage& image) {
-        std::set<std::tuple<int, int, int>> seen;
-        for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-            seen.insert({image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
+    const auto blendedEdges = [](const ReadImage& image) {
+        const auto level = [&](int x, int y) {
+            const unsigned char* p = image.at(x, y);
+            return p[0] + p[1] + p[2];
+        };
+        int blended = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 1; x + 1 < image.width; ++x) {
+                for (const int outward : {-1, 1}) {
+                    const int edge = level(x, y), inner = level(x - outward, y);
+                    if (level(x + outward, y) == 0 && edge > 0 && 4 * edge < 3 * inner) {
+                        ++blended;
+                    }
+                }
+            }
         }
-        return seen.size();
+        return blended;
     };
-    EXPECT_GT(colours(four), 2 * colours(single));
+    EXPECT_GT(blendedEdges(four), 2 * blendedEdges(single) + 4);
     EXPECT_EQ(four.pixels, byDefault.pixels) << "four samples by default on this renderer";
     // Inside a face little changes: the centre shows the top of the stack either way, within
     // the few levels between its two triangles, which the point light lights apart.

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(ContactSnapshot, ShowsTheRestingContactsInTheWorldAndNothingOnceApart) {
+TEST(ContactSnapshot, ShowsTheRestingContactsFromTheFloorIntoTheCubeAndNothingOnceApart) {
     auto owned = std::make_unique<SwiftContactModel>();
     SwiftContactModel* model = owned.get();
     Simulation sim(std::move(owned));
@@ -22,11 +22,18 @@ TEST(ContactSnapshot, ShowsTheRestingContactsInTheWorldAndNothingOnceApart) {
     }
     const std::vector<ContactMark> resting = contactSnapshot(*model);
     ASSERT_FALSE(resting.empty());
+    float held = 0.0f;
     for (const ContactMark& m : resting) {
-        EXPECT_NEAR(std::fabs(m.normal.z), 1.0f, 1e-3f);
+        EXPECT_NEAR(m.normal.z, 1.0f, 1e-3f) << "up from the floor into the cube it holds";
         EXPECT_NEAR(m.point.z, 0.0f, 2e-3f) << "on the floor's top, in world coordinates";
         EXPECT_LE(std::fabs(m.point.x), 0.5f + 1e-3f);
+        EXPECT_GE(m.impulse, 0.0f);
+        held += m.impulse;
     }
+    // The floor takes up a step of gravity at least once a frame: 1 kg x 9.8 m/s^2 x 10 ms at
+    // most per sub-step.
+    EXPECT_GT(held, 0.0f);
+    EXPECT_LT(held, 2 * 9.8f * 0.01f);
 
     // Lifted far above the floor: once the last pairs have aged, nothing is shown.
     cube->current->position.z = 5.0f;
