@@ -12,6 +12,7 @@
 #include "cli/scene_warnings.h"
 #include "images/pixmill_atomic_file.h"
 #include "images/pixmill_interrupt_cleanup.h"
+#include "scene/frame_steps.h"
 #include "sim/finite_state.h"
 #include "sim/sim_timer.h"
 
@@ -109,15 +110,11 @@ int runSimulate(const SimulateOptions& options) {
     }
     const SimulationStats simulationBefore = scene.stats;
     const ContactStats contactsBefore = scene.contactModel->stats;
-    std::chrono::steady_clock::duration wall{};
-    for (long long frame = 1; frame <= frames; ++frame) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.advance(step);
-        wall += std::chrono::steady_clock::now() - start;
+    const auto wall = stepFrames(scene, step, frames, [&](long long frame) {
         if (csv) {
-            csv->writeFrame(static_cast<float>(static_cast<double>(frame) * step), scene);
+            csv->writeFrame(frameEndTime(frame, step), scene);
         }
-    }
+    });
 
     RunSummary summary;
     summary.frames = frames;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "math/mat4.h"
 #include "render/light.h"
@@ -43,4 +44,11 @@ class SceneSimulation : public Simulation {
     int lightCount = 0;
     unsigned lightList = 0;         // display list; 0 until built
     std::optional<GrabSpring> grab; // a body the user pulls with the pointer
+    // Pushes a script holds on bodies, added to gravity and damping while they stand, by entry
+    // index (empty: none); fixed bodies take none. World frame: N at the centre of mass, N m.
+    struct Push {
+        Vec3 force;
+        Vec3 torque;
+    };
+    std::vector<Push> pushes;
 };

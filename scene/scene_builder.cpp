@@ -7,9 +7,13 @@
 #include "images/pixmill.h"
 #include "scene/pair_rules.h"
 
-SceneBuilder::SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics)
+SceneBuilder::SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics,
+                           std::string searchPath)
     : scene_(scene), fileName_(std::move(fileName)), diagnostics_(diagnostics),
-      currentFrame_(std::make_unique<TransformFrame>()) {}
+      currentFrame_(std::make_unique<TransformFrame>()), searchPath_(std::move(searchPath)) {
+    if (!searchPath_.empty())
+        pixmillSetParameter(0, "input", searchPath_.c_str());
+}
 
 void SceneBuilder::error(const std::string& message) {
     diagnostics_.error(fileName_, line(), message);

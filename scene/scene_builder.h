@@ -17,7 +17,10 @@
 // reported as an error with the file and line, what is only skipped as a warning.
 class SceneBuilder : public SceneActions {
   public:
-    SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics);
+    // Body statements and textures look along `searchPath` until an inpath statement says
+    // otherwise; the image library must be initialised.
+    SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics,
+                 std::string searchPath = {});
 
     // Geometry attached after the last body statement, kept until the load ends.
     const GeometryList* pendingPieces() const { return pendingPieces_.get(); }
