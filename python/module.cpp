@@ -7,6 +7,7 @@
 #include <string>
 
 #include "collision/collision_scene.h"
+#include "files/bundled_data.h"
 #include "python/scene_session.h"
 #include "python/simulation_binding.h"
 
@@ -77,6 +78,9 @@ them. Bad arguments raise TypeError, ValueError or IndexError and change nothing
 scene that does not load raises SceneError; motion that stops being finite raises
 NonFiniteMotion.)doc";
 
+    // As kestrel and kestrel-cli do: the sample scenes find their files from any folder.
+    publishBundledDataFolder();
+
     sceneErrorType = PyErr_NewExceptionWithDoc(
         "kestrel.SceneError",
         "Raised when a scene does not load. Its `diagnostics` attribute lists every finding of\n"
@@ -124,6 +128,7 @@ warnings of a scene that loads are in Simulation.diagnostics.)doc");
                 throw py::value_error("folder: '" + where + "' is not an existing folder");
             }
             source.searchPath = absolute.string();
+            source.folder = absolute.string();
             source.threads = threadsArgument(threads);
             return loadSession(source);
         },
@@ -131,7 +136,8 @@ warnings of a scene that loads are in Simulation.diagnostics.)doc");
         py::arg("threads") = py::none(),
         R"doc(loads(scene_text, folder=".", *, threads=None) -> Simulation
 
-Load a scene given as its text. Body statements and textures find their files in
-`folder` (until an inpath statement in the text says otherwise); diagnostics name the
-text "<scene text>". Otherwise as load.)doc");
+Load a scene given as its text, with `folder` standing for the working directory: body
+statements and textures find their files in it, and the relative folders of an inpath
+statement are taken inside it. Diagnostics name the text "<scene text>". Otherwise as
+load.)doc");
 }

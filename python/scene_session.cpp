@@ -58,7 +58,7 @@ std::unique_ptr<SceneSession> SceneSession::load(const Source& source,
         // Loaded with the context current, so that its textures and display lists are there to
         // draw with, as the export loads it.
         const ContextUse use;
-        const SceneLoadOptions options{source.searchPath};
+        const SceneLoadOptions options{source.searchPath, source.folder};
         session->scene_ = source.text
                               ? loadSceneText(*source.text, source.path, found, options)
                               : loadScene(source.path, found, options);

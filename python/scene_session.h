@@ -22,6 +22,7 @@ class SceneSession {
         std::string path;                // the file, or the name of the text
         std::optional<std::string> text; // given: the scene itself
         std::string searchPath;          // where body statements look first
+        std::string folder;              // standing for the working directory; empty: none
         int threads = 0;                 // the kit's threads; 0: its default
     };
     // The scene, or null when it does not load; every finding in `diagnostics` either way.

@@ -18,9 +18,10 @@
 class SceneBuilder : public SceneActions {
   public:
     // Body statements and textures look along `searchPath` until an inpath statement says
-    // otherwise; the image library must be initialised.
+    // otherwise; relative folders of inpath statements are taken inside `folder` when one is
+    // given. The image library must be initialised.
     SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics,
-                 std::string searchPath = {});
+                 std::string searchPath = {}, std::string folder = {});
 
     // Geometry attached after the last body statement, kept until the load ends.
     const GeometryList* pendingPieces() const { return pendingPieces_.get(); }
@@ -74,6 +75,7 @@ class SceneBuilder : public SceneActions {
     Diagnostics& diagnostics_;
     std::unique_ptr<TransformFrame> currentFrame_;
     std::string searchPath_; // along which body and attach statements find their files
+    std::string folder_;     // standing for the working directory; empty: none
     std::unique_ptr<GeometryList> pendingPieces_;
     std::vector<std::string> pendingNames_; // as the statements wrote them, one per statement
     int nextSceneIndex_ = 0;

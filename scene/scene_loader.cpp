@@ -44,7 +44,7 @@ std::unique_ptr<SceneSimulation> buildScene(SyntaxInput input, const std::string
         try {
             // The builder holds the frames and any geometry attached after the last body; both
             // go when it does, before the image library is shut down.
-            SceneBuilder builder(*scene, fileName, diagnostics, options.searchPath);
+            SceneBuilder builder(*scene, fileName, diagnostics, options.searchPath, options.folder);
             parseScene(input, fileName, builder, diagnostics);
         } catch (const std::bad_alloc&) {
             // Counts and images are held to limits, but memory may run out all the same.

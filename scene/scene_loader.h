@@ -22,9 +22,11 @@ std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics&
 // What a load starts with before the scene's own statements: the search path (';'-separated
 // folders that may name &NAME& references) along which body statements and textures look for
 // their files until an inpath statement sets another. Empty: names as written, from the working
-// directory.
+// directory. A folder, when given, stands for the working directory: relative folders of an
+// inpath statement are taken inside it, and it is searched after them.
 struct SceneLoadOptions {
     std::string searchPath;
+    std::string folder;
 };
 std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics& diagnostics,
                                            const SceneLoadOptions& options);
