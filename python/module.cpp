@@ -61,6 +61,9 @@ py::object loadSession(const SceneSession::Source& source) {
 } // namespace
 
 PYBIND11_MODULE(kestrel, m) {
+    // Every docstring starts with the call as a Python user writes it, not as pybind11 types it.
+    py::options options;
+    options.disable_function_signatures();
     m.doc() = R"doc(Kestrel rigid-body scenes from Python.
 
 Load a scene file (or scene text), step it exactly as `kestrel-cli simulate` does, read

@@ -52,8 +52,8 @@ void switchOffLights() {
 
 } // namespace
 
-std::string drawScenePicture(SceneSimulation& scene, int width, int height,
-                             const CameraView& view, std::vector<std::uint8_t>* rgba) {
+std::string drawScenePicture(SceneSimulation& scene, int width, int height, const CameraView& view,
+                             std::vector<std::uint8_t>* rgba) {
     if (std::string problem = checkPictureSize(width, height); !problem.empty()) {
         return problem;
     }
@@ -89,8 +89,8 @@ std::string drawScenePicture(SceneSimulation& scene, int width, int height,
         // The light list under the view (the modelview matrix), then every body: what the
         // export's frames show. An advance by 0 only draws.
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        scene.drawView(&view.rotation, view.translation.x, view.translation.y,
-                       view.translation.z, 0.0f);
+        scene.drawView(&view.rotation, view.translation.x, view.translation.y, view.translation.z,
+                       0.0f);
         frame.read(&readBack, rgba);
     }
     for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {

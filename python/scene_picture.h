@@ -16,5 +16,5 @@ std::string checkPictureSize(int width, int height);
 // width x height pixels, exactly as the frame export draws a frame: `rgba` gets the rows top
 // first, four bytes a pixel. Takes the process's OpenGL context for the while. Empty when
 // drawn; otherwise why not (a size out of range, no context, a renderer that cannot).
-std::string drawScenePicture(SceneSimulation& scene, int width, int height,
-                             const CameraView& view, std::vector<std::uint8_t>* rgba);
+std::string drawScenePicture(SceneSimulation& scene, int width, int height, const CameraView& view,
+                             std::vector<std::uint8_t>* rgba);

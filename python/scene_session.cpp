@@ -59,9 +59,8 @@ std::unique_ptr<SceneSession> SceneSession::load(const Source& source,
         // draw with, as the export loads it.
         const ContextUse use;
         const SceneLoadOptions options{source.searchPath, source.folder};
-        session->scene_ = source.text
-                              ? loadSceneText(*source.text, source.path, found, options)
-                              : loadScene(source.path, found, options);
+        session->scene_ = source.text ? loadSceneText(*source.text, source.path, found, options)
+                                      : loadScene(source.path, found, options);
     }
     if (session->scene_ != nullptr) {
         if (source.threads > 0) {

@@ -55,10 +55,10 @@ class SceneSession {
 
     // A body's state as a script sets it; what is not given stays.
     struct StateChange {
-        std::optional<Vec3> position;   // of the centre of mass, world, m
+        std::optional<Vec3> position;                   // of the centre of mass, world, m
         std::optional<std::array<float, 4>> quaternion; // w, x, y, z; normalised here
-        std::optional<Vec3> velocity;        // m/s
-        std::optional<Vec3> angularVelocity; // rad/s, world frame
+        std::optional<Vec3> velocity;                   // m/s
+        std::optional<Vec3> angularVelocity;            // rad/s, world frame
     };
     std::string setState(int body, const StateChange& change);
     // An impulse (N s, world) at `point` (world, m; the centre of mass when not given), on the

@@ -43,10 +43,9 @@ void check(const std::string& problem) {
 // Out-of-range indices are IndexError, as for any Python sequence.
 void checkIndex(const SceneSession& session, int index) {
     if (index < 0 || index >= session.bodies()) {
-        throw py::index_error("body index " + std::to_string(index) +
-                              " is out of range: the scene has " +
-                              std::to_string(session.bodies()) +
-                              (session.bodies() == 1 ? " body" : " bodies"));
+        throw py::index_error(
+            "body index " + std::to_string(index) + " is out of range: the scene has " +
+            std::to_string(session.bodies()) + (session.bodies() == 1 ? " body" : " bodies"));
     }
 }
 
@@ -124,10 +123,9 @@ int step(PySimulation& self, double seconds, std::optional<double> frame) {
         session.step(plan, &nonFinite);
     }
     if (!nonFinite.empty()) {
-        PyErr_SetString(nonFiniteMotionType,
-                        ("the state of body " + nonFinite +
-                         " stopped being finite; the motion is not usable")
-                            .c_str());
+        PyErr_SetString(nonFiniteMotionType, ("the state of body " + nonFinite +
+                                              " stopped being finite; the motion is not usable")
+                                                 .c_str());
         throw py::error_already_set();
     }
     return static_cast<int>(plan.frames);
@@ -140,8 +138,8 @@ void setState(PySimulation& self, int index, const py::object& position,
     change.position = optionalVec3(position, "position");
     if (!orientation.is_none()) {
         const std::vector<double> q = numbersArgument(orientation, "orientation", 4);
-        change.quaternion = std::array<float, 4>{float(q[0]), float(q[1]), float(q[2]),
-                                                 float(q[3])};
+        change.quaternion =
+            std::array<float, 4>{float(q[0]), float(q[1]), float(q[2]), float(q[3])};
     }
     change.velocity = optionalVec3(velocity, "velocity");
     change.angularVelocity = optionalVec3(angularVelocity, "angular_velocity");
@@ -154,8 +152,7 @@ template <void (SceneSession::*Read)(float*) const>
 py::array_t<float> bodyArray(PySimulation& self, py::ssize_t columns) {
     auto lock = hold(*self.session);
     const SceneSession& s = *self.session;
-    return readOnlyFloats({py::ssize_t(s.bodies()), columns},
-                          [&](float* out) { (s.*Read)(out); });
+    return readOnlyFloats({py::ssize_t(s.bodies()), columns}, [&](float* out) { (s.*Read)(out); });
 }
 
 float checkedCoefficient(double value, const char* name) {
@@ -225,19 +222,21 @@ view: 13 m out along z, looking at the origin.)doc")
         .def("__repr__", [](const Camera& c) {
             return "kestrel.Camera(eye=" + std::string(py::repr(vec3Tuple(c.eye))) +
                    ", target=" + std::string(py::repr(vec3Tuple(c.target))) +
-                   ", up=" + std::string(py::repr(vec3Tuple(c.up))) + ", fov=" +
-                   std::string(py::repr(py::cast(c.fieldOfView))) + ")";
+                   ", up=" + std::string(py::repr(vec3Tuple(c.up))) +
+                   ", fov=" + std::string(py::repr(py::cast(c.fieldOfView))) + ")";
         });
 
-    py::class_<PySimulation>(m, "Simulation", R"doc(A loaded scene: its bodies, world settings and motion.
+    py::class_<PySimulation>(m, "Simulation",
+                             R"doc(A loaded scene: its bodies, world settings and motion.
 
 Made by kestrel.load and kestrel.loads, never directly. Bodies are numbered from 0 in the
 order of the scene file's body statements (the `body` column of `kestrel-cli simulate
 --csv`). All state is in the world frame (z up), SI units: m, s, kg, rad. Arrays are
 read-only float32 copies of the numbers the simulation holds, exactly those the CSV
 prints. A simulation may be used from several threads; its methods take turns.)doc")
-        .def("__len__", [](PySimulation& self) { return self.session->bodies(); },
-             "The number of bodies.")
+        .def(
+            "__len__", [](PySimulation& self) { return self.session->bodies(); },
+            "The number of bodies.")
         .def("__repr__",
              [](PySimulation& self) {
                  return "<kestrel.Simulation of " + std::to_string(self.session->bodies()) +
@@ -257,20 +256,24 @@ Raises ValueError for a negative or non-finite `seconds`, a `frame` that is not 
 or more stepping than a run may take (10 million frames, or 1e8 sub-steps counted once
 for each body); nothing has moved then. Raises NonFiniteMotion when a body's state
 stopped being finite.)doc")
-        .def("reset", [](PySimulation& self) {
-                 auto lock = hold(*self.session);
-                 self.session->reset();
-             },
-             "Put every body back into the state it was loaded in; time goes back to 0. "
-             "Settings changed since the load stay as they are.")
+        .def(
+            "reset",
+            [](PySimulation& self) {
+                auto lock = hold(*self.session);
+                self.session->reset();
+            },
+            "reset()\n\nPut every body back into the state it was loaded in; time goes back to 0. "
+            "Settings changed since the load stay as they are.")
         .def_property_readonly(
-            "time", [](PySimulation& self) {
+            "time",
+            [](PySimulation& self) {
                 auto lock = hold(*self.session);
                 return self.session->time();
             },
             "Simulated seconds since the load or the latest reset.")
         .def_property_readonly(
-            "positions", [](PySimulation& self) { return bodyArray<&SceneSession::positions>(self, 3); },
+            "positions",
+            [](PySimulation& self) { return bodyArray<&SceneSession::positions>(self, 3); },
             "N x 3 float32: each body's centre of mass, m.")
         .def_property_readonly(
             "orientations",
@@ -283,9 +286,7 @@ stopped being finite.)doc")
             "N x 3 float32: each body's centre-of-mass velocity, m/s.")
         .def_property_readonly(
             "angular_velocities",
-            [](PySimulation& self) {
-                return bodyArray<&SceneSession::angularVelocities>(self, 3);
-            },
+            [](PySimulation& self) { return bodyArray<&SceneSession::angularVelocities>(self, 3); },
             "N x 3 float32: each body's angular velocity, rad/s.")
         .def_property_readonly(
             "inertia",
@@ -345,74 +346,78 @@ stopped being finite.)doc")
             "sub_steps, passes, halvings, contacts_resolved, body_sub_steps (sub-steps times "
             "the bodies not fixed), asleep_body_sub_steps, bodies_asleep (now), "
             "pass_bound_hits, round_bound_hits and non_finite_impulses.")
-        .def("set_state", &setState, py::arg("body"), py::kw_only(),
-             py::arg("position") = py::none(), py::arg("orientation") = py::none(),
-             py::arg("velocity") = py::none(), py::arg("angular_velocity") = py::none(),
-             R"doc(set_state(body, *, position=None, orientation=None, velocity=None, angular_velocity=None)
+        .def(
+            "set_state", &setState, py::arg("body"), py::kw_only(),
+            py::arg("position") = py::none(), py::arg("orientation") = py::none(),
+            py::arg("velocity") = py::none(), py::arg("angular_velocity") = py::none(),
+            R"doc(set_state(body, *, position=None, orientation=None, velocity=None, angular_velocity=None)
 
 Set parts of a body's state; what is not given stays. position: the centre of mass, m;
 orientation: a quaternion (w, x, y, z), normalised here; velocity: m/s; angular_velocity:
 rad/s. A sleeping body wakes. A fixed body may be moved and turned but takes no velocity.
 Raises IndexError for a body out of range, TypeError/ValueError for values that are not
 3 (or 4) finite numbers; the state is then unchanged.)doc")
-        .def("apply_impulse",
-             [](PySimulation& self, int index, const py::object& impulse,
-                const py::object& point) {
-                 const Vec3 j = vec3Argument(impulse, "impulse");
-                 const std::optional<Vec3> at = optionalVec3(point, "point");
-                 auto lock = hold(*self.session);
-                 checkIndex(*self.session, index);
-                 check(self.session->applyImpulse(index, j, at));
-             },
-             py::arg("body"), py::arg("impulse"), py::arg("point") = py::none(),
-             R"doc(apply_impulse(body, impulse, point=None)
+        .def(
+            "apply_impulse",
+            [](PySimulation& self, int index, const py::object& impulse, const py::object& point) {
+                const Vec3 j = vec3Argument(impulse, "impulse");
+                const std::optional<Vec3> at = optionalVec3(point, "point");
+                auto lock = hold(*self.session);
+                checkIndex(*self.session, index);
+                check(self.session->applyImpulse(index, j, at));
+            },
+            py::arg("body"), py::arg("impulse"), py::arg("point") = py::none(),
+            R"doc(apply_impulse(body, impulse, point=None)
 
 Give a body an impulse (N s, world frame) at a world point (m; its centre of mass when
 None): its momenta change at once, as a contact's impulse changes them, and the next step
 starts from them. Fixed bodies refuse (ValueError).)doc")
-        .def("apply_force",
-             [](PySimulation& self, int index, const py::object& force, const py::object& point) {
-                 const Vec3 f = vec3Argument(force, "force");
-                 const std::optional<Vec3> at = optionalVec3(point, "point");
-                 auto lock = hold(*self.session);
-                 checkIndex(*self.session, index);
-                 check(self.session->applyForce(index, f, at));
-             },
-             py::arg("body"), py::arg("force"), py::arg("point") = py::none(),
-             R"doc(apply_force(body, force, point=None)
+        .def(
+            "apply_force",
+            [](PySimulation& self, int index, const py::object& force, const py::object& point) {
+                const Vec3 f = vec3Argument(force, "force");
+                const std::optional<Vec3> at = optionalVec3(point, "point");
+                auto lock = hold(*self.session);
+                checkIndex(*self.session, index);
+                check(self.session->applyForce(index, f, at));
+            },
+            py::arg("body"), py::arg("force"), py::arg("point") = py::none(),
+            R"doc(apply_force(body, force, point=None)
 
 Push a body with a force (N, world frame) through the next call of step, on top of
 gravity and damping; forces given for the same body add up. At a world point (m) the
 force also turns the body, by its moment about where the centre of mass is now. Fixed
 bodies refuse (ValueError).)doc")
-        .def("pair",
-             [](PySimulation& self, int a, int b) {
-                 auto lock = hold(*self.session);
-                 checkIndex(*self.session, a);
-                 checkIndex(*self.session, b);
-                 float friction = 0.0f, restitution = 0.0f;
-                 check(self.session->pairValues(a, b, &friction, &restitution));
-                 return py::make_tuple(friction, restitution);
-             },
-             py::arg("a"), py::arg("b"),
-             "pair(a, b) -> (friction, restitution)\n\nThe coefficients contacts between "
-             "bodies a and b obey.")
-        .def("set_pair",
-             [](PySimulation& self, int a, int b, std::optional<double> friction,
-                std::optional<double> restitution) {
-                 std::optional<float> f, e;
-                 if (friction)
-                     f = checkedCoefficient(*friction, "friction");
-                 if (restitution)
-                     e = checkedCoefficient(*restitution, "restitution");
-                 auto lock = hold(*self.session);
-                 checkIndex(*self.session, a);
-                 checkIndex(*self.session, b);
-                 check(self.session->setPairValues(a, b, f, e));
-             },
-             py::arg("a"), py::arg("b"), py::kw_only(), py::arg("friction") = py::none(),
-             py::arg("restitution") = py::none(),
-             R"doc(set_pair(a, b, *, friction=None, restitution=None)
+        .def(
+            "pair",
+            [](PySimulation& self, int a, int b) {
+                auto lock = hold(*self.session);
+                checkIndex(*self.session, a);
+                checkIndex(*self.session, b);
+                float friction = 0.0f, restitution = 0.0f;
+                check(self.session->pairValues(a, b, &friction, &restitution));
+                return py::make_tuple(friction, restitution);
+            },
+            py::arg("a"), py::arg("b"),
+            "pair(a, b) -> (friction, restitution)\n\nThe coefficients contacts between "
+            "bodies a and b obey.")
+        .def(
+            "set_pair",
+            [](PySimulation& self, int a, int b, std::optional<double> friction,
+               std::optional<double> restitution) {
+                std::optional<float> f, e;
+                if (friction)
+                    f = checkedCoefficient(*friction, "friction");
+                if (restitution)
+                    e = checkedCoefficient(*restitution, "restitution");
+                auto lock = hold(*self.session);
+                checkIndex(*self.session, a);
+                checkIndex(*self.session, b);
+                check(self.session->setPairValues(a, b, f, e));
+            },
+            py::arg("a"), py::arg("b"), py::kw_only(), py::arg("friction") = py::none(),
+            py::arg("restitution") = py::none(),
+            R"doc(set_pair(a, b, *, friction=None, restitution=None)
 
 Set the Coulomb friction coefficient and/or the coefficient of restitution of the pair of
 bodies a and b (both ways round), as the scene file's friction(a, b) and

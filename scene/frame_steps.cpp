@@ -21,8 +21,7 @@ float frameEndTime(long long frame, float step) {
     return static_cast<float>(static_cast<double>(frame) * step);
 }
 
-std::chrono::steady_clock::duration stepFrames(Simulation& simulation, float step,
-                                               long long frames,
+std::chrono::steady_clock::duration stepFrames(Simulation& simulation, float step, long long frames,
                                                const std::function<void(long long)>& afterFrame) {
     std::chrono::steady_clock::duration wall{};
     for (long long frame = 1; frame <= frames; ++frame) {

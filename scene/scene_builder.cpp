@@ -128,8 +128,8 @@ void SceneBuilder::inpath(std::string_view searchPath) {
         // A folder made by a reference is the reference's own business.
         std::string inside;
         for (const std::string& directory : splitSearchPath(searchPath_)) {
-            const bool relative = !directory.empty() && directory.front() != '&' &&
-                                  !isAbsolutePath(directory);
+            const bool relative =
+                !directory.empty() && directory.front() != '&' && !isAbsolutePath(directory);
             inside += (relative ? folder_ + hostSeparator() + directory : directory) + ';';
         }
         searchPath_ = inside + folder_;
