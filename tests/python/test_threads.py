@@ -9,15 +9,22 @@ import kestrel
 from conftest import DATA_DIR, states
 
 SCENE = DATA_DIR / "scenes/demo.scn"
-SECONDS = 2.0
+LANDED = 1.5  # s: by then the bodies have met the floor and each step has contacts to resolve
+SECONDS = 0.5
+
+
+def landed(**options):
+    sim = kestrel.load(SCENE, **options)
+    sim.step(LANDED)
+    return sim
 
 
 def test_two_simulations_step_at_once_on_two_threads_and_move_as_alone():
-    alone = kestrel.load(SCENE)
+    alone = landed()
     alone.step(SECONDS)
-    sims = [kestrel.load(SCENE, threads=1) for _ in range(2)]
+    sims = [landed(threads=1) for _ in range(2)]
     spans = [None, None]
-    started = threading.Barrier(2)
+    started = threading.Barrier(3)
 
     def run(i):
         started.wait()
@@ -28,21 +35,27 @@ def test_two_simulations_step_at_once_on_two_threads_and_move_as_alone():
     threads = [threading.Thread(target=run, args=(i,)) for i in range(2)]
     for t in threads:
         t.start()
+    started.wait()
+    # Python code on this thread goes on running while both step: neither holds the interpreter.
+    ticks = []
+    while any(t.is_alive() for t in threads):
+        ticks.append(time.perf_counter())
+        time.sleep(0.001)
     for t in threads:
         t.join()
-    # Each step ran while the other did: neither held the interpreter through its step.
     (a0, a1), (b0, b1) = spans
     assert a0 < b1 and b0 < a1
-    overlap = min(a1, b1) - max(a0, b0)
-    assert overlap > 0.5 * min(a1 - a0, b1 - b0)
+    for begin, end in spans:
+        quarter = (end - begin) / 4
+        assert any(begin + quarter < tick < end - quarter for tick in ticks)
     for sim in sims:
         np.testing.assert_array_equal(states(sim), states(alone))
 
 
 def test_a_thread_reading_a_simulation_another_steps_waits_for_the_step():
-    sim = kestrel.load(SCENE)
+    sim = landed()
     initial = sim.positions
-    reference = kestrel.load(SCENE)
+    reference = landed()
     reference.step(SECONDS)
     stepping = threading.Thread(target=sim.step, args=(SECONDS,))
     stepping.start()
