@@ -23,17 +23,18 @@ SCENES = pathlib.Path(os.environ.get("KESTREL_BENCH_SCENES",
                                      pathlib.Path(__file__).resolve().parents[2] / "shared" / "bench-scenes"))
 
 
-def cli_seconds(cli, scene, seconds):
-    done = subprocess.run([cli, "simulate", scene, "--seconds", str(seconds)], cwd=SCENES,
+def cli_seconds(cli, scene, seconds, threads):
+    threads_option = ["--threads", str(threads)] if threads else []
+    done = subprocess.run([cli, "simulate", scene, "--seconds", str(seconds), *threads_option], cwd=SCENES,
                           capture_output=True, text=True, check=True)
     return float(re.search(r"^wall seconds: ([0-9.]+)", done.stderr, re.M).group(1))
 
 
-def python_seconds(scene, seconds):
+def python_seconds(scene, seconds, threads):
     cwd = os.getcwd()
     os.chdir(SCENES)
     try:
-        sim = kestrel.load(scene)
+        sim = kestrel.load(scene, threads=threads)
     finally:
         os.chdir(cwd)
     start = time.perf_counter()
@@ -52,6 +53,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="runs of each, the best counts")
     parser.add_argument("--scenes", nargs="*", default=["pile100:5", "pile1000:5"],
                         help="SCENE:SECONDS of the standard scenes")
+    parser.add_argument("--threads", type=int, help="the kit's threads in both (default: its own)")
     args = parser.parse_args()
     print(f"{'scene':<10} {'sim s':>6} {'cli s':>9} {'python s':>9} {'python/cli':>10}")
     for run in args.scenes:
@@ -59,8 +61,8 @@ def main():
         scene = f"{name}.scn"
         cli, py = [], []
         for _ in range(args.runs):  # interleaved, so that a busy host spoils both alike
-            cli.append(cli_seconds(args.cli, scene, seconds))
-            py.append(python_seconds(scene, float(seconds)))
+            cli.append(cli_seconds(args.cli, scene, seconds, args.threads))
+            py.append(python_seconds(scene, float(seconds), args.threads))
         print(f"{name:<10} {seconds:>6} {min(cli):9.4f} {min(py):9.4f} {min(py) / min(cli):10.3f}")
 
     os.chdir(SCENES)

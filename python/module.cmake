@@ -20,6 +20,9 @@ pybind11_add_module(kestrel_python MODULE
   ${CMAKE_CURRENT_LIST_DIR}/simulation_binding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/py_values.cpp)
 target_link_libraries(kestrel_python PRIVATE kestrel_python_session kestrel_findfile Python::NumPy)
+# The libraries' own symbols stay inside the module: calls between them are direct, as in the
+# programs, rather than through the module's table of exported symbols.
+target_link_options(kestrel_python PRIVATE -Wl,--exclude-libs,ALL)
 set_target_properties(kestrel_python PROPERTIES OUTPUT_NAME kestrel LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/python)
 
 set(KESTREL_PYTHON_INSTALL_DIR ${Python_SITEARCH} CACHE PATH

@@ -155,10 +155,6 @@ py::array_t<float> bodyArray(PySimulation& self, py::ssize_t columns) {
     return readOnlyFloats({py::ssize_t(s.bodies()), columns}, [&](float* out) { (s.*Read)(out); });
 }
 
-float checkedCoefficient(double value, const char* name) {
-    return floatArgument(value, name);
-}
-
 } // namespace
 
 py::list diagnosticTuples(const std::vector<Diagnostic>& diagnostics) {
@@ -407,9 +403,9 @@ bodies refuse (ValueError).)doc")
                std::optional<double> restitution) {
                 std::optional<float> f, e;
                 if (friction)
-                    f = checkedCoefficient(*friction, "friction");
+                    f = floatArgument(*friction, "friction");
                 if (restitution)
-                    e = checkedCoefficient(*restitution, "restitution");
+                    e = floatArgument(*restitution, "restitution");
                 auto lock = hold(*self.session);
                 checkIndex(*self.session, a);
                 checkIndex(*self.session, b);
@@ -520,6 +516,6 @@ Draw the bodies as they are now and return the picture as a height x width x 4 u
 array (RGBA, top row first), pixel for pixel what `kestrel-cli export` writes for the
 same frame. camera: a kestrel.Camera, a dict of its arguments, or None for the export's
 default view. Needs no display: it draws in an off-screen OpenGL context on EGL.
-Raises ValueError for a size below 1 pixel or above 16384 a side (or the renderer's
-limit), RuntimeError when no OpenGL context can be made.)doc");
+Raises ValueError for a size below 1 pixel or above 16384 a side, RuntimeError when no
+OpenGL context can be made or the renderer cannot draw that size.)doc");
 }
