@@ -202,6 +202,9 @@ view: 13 m out along z, looking at the origin.)doc")
                  check(cameraView(c, &view));
                  return c;
              }),
+             "Camera(eye=(0, 0, 13), target=(0, 0, 0), up=(0, 1, 0), fov=None)\n\nRaises "
+             "ValueError for values that are not finite, an eye on its target, an up along the "
+             "line of sight or a fov outside (0, 180).",
              py::arg("eye") = py::make_tuple(0.0, 0.0, 13.0),
              py::arg("target") = py::make_tuple(0.0, 0.0, 0.0),
              py::arg("up") = py::make_tuple(0.0, 1.0, 0.0), py::arg("fov") = py::none())
@@ -215,7 +218,7 @@ view: 13 m out along z, looking at the origin.)doc")
         .def_property_readonly(
             "fov", [](const Camera& c) { return c.fieldOfView; },
             "Vertical field of view in degrees, or None for the fixed frustum.")
-        .def("__repr__", [](const Camera& c) {
+        .def("__repr__", [](const Camera& c) -> std::string {
             return "kestrel.Camera(eye=" + std::string(py::repr(vec3Tuple(c.eye))) +
                    ", target=" + std::string(py::repr(vec3Tuple(c.target))) +
                    ", up=" + std::string(py::repr(vec3Tuple(c.up))) +
@@ -235,6 +238,7 @@ prints. A simulation may be used from several threads; its methods take turns.)d
             "The number of bodies.")
         .def("__repr__",
              [](PySimulation& self) {
+                 auto lock = hold(*self.session);
                  return "<kestrel.Simulation of " + std::to_string(self.session->bodies()) +
                         " bodies at t=" + std::to_string(self.session->time()) + " s>";
              })
