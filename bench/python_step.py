@@ -4,8 +4,9 @@
     PYTHONPATH=build-release/python python3 bench/python_step.py build-release/cli/kestrel-cli
 
 For each standard scene both step the same frames (the scene's timer tick) for the same seconds;
-the figure is the wall time spent stepping, the best of --runs runs each (simulate reports its
-own, without loading or writing; here only Simulation.step is timed). Then the time to read
+the figure is the wall time spent stepping, the best of --runs runs each, every run a process of
+its own (simulate reports its own, without loading or writing; here only Simulation.step is
+timed). Then the time to read
 positions, orientations, velocities and angular velocities of every body of pile1000.
 """
 
@@ -14,6 +15,7 @@ import os
 import pathlib
 import re
 import subprocess
+import sys
 import time
 import timeit
 
@@ -30,16 +32,22 @@ def cli_seconds(cli, scene, seconds, threads):
     return float(re.search(r"^wall seconds: ([0-9.]+)", done.stderr, re.M).group(1))
 
 
+# Each Python run is a process of its own, as each simulate run is: the kit's helper threads
+# keep to processors chosen by the process id, and a busy host spoils some choices.
+PYTHON_RUN = """
+import sys, time, kestrel
+sim = kestrel.load(sys.argv[1], threads=int(sys.argv[3]) or None)
+start = time.perf_counter()
+sim.step(float(sys.argv[2]))
+print(time.perf_counter() - start)
+"""
+
+
 def python_seconds(scene, seconds, threads):
-    cwd = os.getcwd()
-    os.chdir(SCENES)
-    try:
-        sim = kestrel.load(scene, threads=threads)
-    finally:
-        os.chdir(cwd)
-    start = time.perf_counter()
-    sim.step(seconds)
-    return time.perf_counter() - start
+    env = dict(os.environ, PYTHONPATH=str(pathlib.Path(kestrel.__file__).parent))
+    done = subprocess.run([sys.executable, "-c", PYTHON_RUN, scene, str(seconds), str(threads or 0)],
+                          cwd=SCENES, env=env, capture_output=True, text=True, check=True)
+    return float(done.stdout)
 
 
 def read_states(sim):
