@@ -111,10 +111,10 @@ int runSimulate(const SimulateOptions& options) {
     const SimulationStats simulationBefore = scene.stats;
     const ContactStats contactsBefore = scene.contactModel->stats;
     const auto wall = stepFrames(scene, step, frames, [&](long long frame) {
-        if (csv) {
-            csv->writeFrame(frameEndTime(frame, step), scene);
-        }
-    });
+                          if (csv) {
+                              csv->writeFrame(frameEndTime(frame, step), scene);
+                          }
+                      }).wall;
 
     RunSummary summary;
     summary.frames = frames;

@@ -120,11 +120,13 @@ std::string SceneSession::planStep(double seconds, std::optional<double> frame,
     return {};
 }
 
-void SceneSession::step(const StepPlan& plan, std::string* nonFinite) {
-    stepFrames(*scene_, plan.frame, plan.frames);
-    time_ += static_cast<double>(plan.frames) * plan.frame;
+long long SceneSession::step(const StepPlan& plan, std::string* nonFinite,
+                             const std::function<bool()>& stop) {
+    const long long frames = stepFrames(*scene_, plan.frame, plan.frames, {}, stop).frames;
+    time_ += static_cast<double>(frames) * plan.frame;
     scene_->pushes.clear();
     *nonFinite = nonFiniteBodies(*scene_);
+    return frames;
 }
 
 void SceneSession::reset() {

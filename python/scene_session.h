@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,8 +48,10 @@ class SceneSession {
     };
     std::string planStep(double seconds, std::optional<double> frame, StepPlan* plan) const;
     // Steps the frames, then lets go of the pushes; `nonFinite` gets the bodies whose motion
-    // stopped being finite ("2, 5"), empty when none.
-    void step(const StepPlan& plan, std::string* nonFinite);
+    // stopped being finite ("2, 5"), empty when none. `stop`, asked after every frame, may end
+    // the step early; the frames stepped are returned.
+    long long step(const StepPlan& plan, std::string* nonFinite,
+                   const std::function<bool()>& stop = {});
     // Simulated seconds since the load or the latest reset.
     double time() const { return time_; }
     void reset();

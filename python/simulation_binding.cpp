@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <chrono>
 #include <mutex>
 
 #include "collision/collision_scene.h"
@@ -112,15 +113,35 @@ py::array_t<std::uint8_t> render(PySimulation& self, int width, int height,
     return picture;
 }
 
+// Wall time between looks at the interpreter's signals while a step runs: Ctrl+C ends a long
+// step after the frame in hand, at little cost to the stepping.
+constexpr auto SignalLookInterval = std::chrono::milliseconds(50);
+
 int step(PySimulation& self, double seconds, std::optional<double> frame) {
     SceneSession& session = *self.session;
     SceneSession::StepPlan plan;
     std::string nonFinite;
+    long long frames = 0;
+    bool interrupted = false;
     {
         auto lock = hold(session);
         check(session.planStep(seconds, frame, &plan));
         py::gil_scoped_release released;
-        session.step(plan, &nonFinite);
+        auto nextLook = std::chrono::steady_clock::now() + SignalLookInterval;
+        frames = session.step(plan, &nonFinite, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (now < nextLook) {
+                return false;
+            }
+            nextLook = now + SignalLookInterval;
+            py::gil_scoped_acquire acquired;
+            // A handler that raised (KeyboardInterrupt) leaves its exception set.
+            interrupted = PyErr_CheckSignals() != 0;
+            return interrupted;
+        });
+    }
+    if (interrupted) {
+        throw py::error_already_set();
     }
     if (!nonFinite.empty()) {
         PyErr_SetString(nonFiniteMotionType, ("the state of body " + nonFinite +
@@ -128,7 +149,7 @@ int step(PySimulation& self, double seconds, std::optional<double> frame) {
                                                  .c_str());
         throw py::error_already_set();
     }
-    return static_cast<int>(plan.frames);
+    return static_cast<int>(frames);
 }
 
 void setState(PySimulation& self, int index, const py::object& position,
@@ -255,7 +276,8 @@ is. The interpreter is free meanwhile: simulations step in parallel on Python th
 Raises ValueError for a negative or non-finite `seconds`, a `frame` that is not positive,
 or more stepping than a run may take (10 million frames, or 1e8 sub-steps counted once
 for each body); nothing has moved then. Raises NonFiniteMotion when a body's state
-stopped being finite.)doc")
+stopped being finite. Ctrl+C (KeyboardInterrupt) ends a long step after the frame in
+hand; `time` then says how far it got.)doc")
         .def(
             "reset",
             [](PySimulation& self) {

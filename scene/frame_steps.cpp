@@ -21,17 +21,22 @@ float frameEndTime(long long frame, float step) {
     return static_cast<float>(static_cast<double>(frame) * step);
 }
 
-std::chrono::steady_clock::duration stepFrames(Simulation& simulation, float step, long long frames,
-                                               const std::function<void(long long)>& afterFrame) {
-    std::chrono::steady_clock::duration wall{};
-    for (long long frame = 1; frame <= frames; ++frame) {
+FramesStepped stepFrames(Simulation& simulation, float step, long long frames,
+                         const std::function<void(long long)>& afterFrame,
+                         const std::function<bool()>& stop) {
+    FramesStepped run;
+    while (run.frames < frames) {
         const auto start = std::chrono::steady_clock::now();
         // Only the motion: another thread may have an OpenGL context current meanwhile.
         simulation.step(step);
-        wall += std::chrono::steady_clock::now() - start;
+        run.wall += std::chrono::steady_clock::now() - start;
+        ++run.frames;
         if (afterFrame) {
-            afterFrame(frame);
+            afterFrame(run.frames);
+        }
+        if (stop && run.frames < frames && stop()) {
+            break;
         }
     }
-    return wall;
+    return run;
 }

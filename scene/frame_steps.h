@@ -20,9 +20,15 @@ long long framesToCover(float seconds, float step);
 // the run's CSV rows give it.
 float frameEndTime(long long frame, float step);
 
+// What a run of frames did: the frames stepped, and the wall time spent stepping them.
+struct FramesStepped {
+    long long frames = 0;
+    std::chrono::steady_clock::duration wall{};
+};
+
 // Advances `simulation` by `frames` frames of `step` seconds, drawing nothing, and calls
-// `afterFrame` with each frame's number (1-based) once it is done. Returns the wall time spent
-// stepping, the calls to `afterFrame` left out.
-std::chrono::steady_clock::duration
-stepFrames(Simulation& simulation, float step, long long frames,
-           const std::function<void(long long frame)>& afterFrame = {});
+// `afterFrame` with each frame's number (1-based) once it is done. `stop`, when given, is asked
+// after every frame whether to end the run there. The wall time leaves both callbacks out.
+FramesStepped stepFrames(Simulation& simulation, float step, long long frames,
+                         const std::function<void(long long frame)>& afterFrame = {},
+                         const std::function<bool()>& stop = {});

@@ -1,6 +1,9 @@
 """Stepping: the frames, states and counters of kestrel-cli simulate, bit for bit."""
 
+import os
 import re
+import signal
+import threading
 
 import numpy as np
 import pytest
@@ -103,3 +106,13 @@ def test_reset_repeats_the_same_motion(drop):
     drop.reset()
     drop.step(1.0)
     np.testing.assert_array_equal(states(drop), first)
+
+
+def test_ctrl_c_ends_a_long_step_after_whole_frames(drop):
+    threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
+    with pytest.raises(KeyboardInterrupt):
+        drop.step(1e5, frame=0.01)  # ten million frames
+    frames = round(drop.time / np.float32(0.01))
+    assert 0 < frames < 10_000_000
+    assert drop.time == frames * float(np.float32(0.01))
+    assert drop.step(0.01, frame=0.01) == 1  # and it steps on
