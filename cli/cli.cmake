@@ -15,7 +15,8 @@ add_library(kestrel_cli_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/command_suggestion.cpp)
 target_include_directories(kestrel_cli_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_cli_support
-  PUBLIC kestrel_sim kestrel_math kestrel_frame_export nlohmann_json::nlohmann_json
+  PUBLIC kestrel_sim kestrel_math kestrel_frame_export kestrel_frame_steps
+         nlohmann_json::nlohmann_json
   PRIVATE kestrel_syntax)
 
 # kestrel_cli: the commands, on the scene loader, the headless OpenGL context and the frame

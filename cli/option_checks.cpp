@@ -139,19 +139,6 @@ std::string parseThreadsOption(const std::optional<std::string>& text, int* thre
     return message;
 }
 
-long long framesToCover(float seconds, float step) {
-    if (!(seconds > 0.0f) || !(step > 0.0f)) {
-        return 0;
-    }
-    const double exact = static_cast<double>(seconds) / static_cast<double>(step);
-    // Single precision puts the seconds and the step each up to 6 parts in 10^8 off what was
-    // written; a quotient that close above a whole number means that whole number.
-    const double frames = std::ceil(exact - exact * 2.5e-7);
-    return frames < 1.0    ? 1
-           : frames > 1e18 ? MaxSimulateFrames + 1
-                           : static_cast<long long>(frames);
-}
-
 std::string checkSimulateStep(float seconds, float step) {
     if (!(step > 0.0f)) {
         return "must be a positive number of seconds";

@@ -8,6 +8,7 @@
 #include "math/mat4.h"
 #include "math/vec3.h"
 #include "render/frame_export.h"
+#include "scene/frame_steps.h"
 #include "sim/sub_step_budget.h"
 
 // Every check returns an empty text when the value is usable, otherwise one line saying which
@@ -17,13 +18,6 @@
 // an int. `option` names the option in the message.
 std::string parseFloatOption(std::string_view option, std::string_view text, float* value);
 std::string parseIntOption(std::string_view option, std::string_view text, int* value);
-
-// More frames than this are not a simulation anyone waits for, and would take for ever.
-inline constexpr long long MaxSimulateFrames = 10'000'000;
-
-// Frames of `step` seconds until `seconds` have passed: the least n with n * step >= seconds,
-// give or take the rounding of the step to single precision (0.099 s at 0.033 s is 3 frames).
-long long framesToCover(float seconds, float step);
 
 // --threads: a whole number from 1 to MaxKitThreads; 0 in `threads` when not given (the
 // kit's default then stands).

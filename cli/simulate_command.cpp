@@ -16,6 +16,7 @@
 #include "images/pixmill_atomic_file.h"
 #include "images/pixmill_interrupt_cleanup.h"
 #include "render/frame_export.h"
+#include "scene/frame_steps.h"
 #include "sim/finite_state.h"
 #include "sim/sim_timer.h"
 
@@ -119,23 +120,19 @@ int runSimulate(const SimulateOptions& options) {
     }
     const SimulationStats simulationBefore = scene.stats;
     const ContactStats contactsBefore = scene.contactModel->stats;
-    std::chrono::steady_clock::duration wall{};
     // On a terminal, as the export shows it; the bar redraws at most ten times a second.
     ProgressBar bar(stderr, !options.quiet && isatty(fileno(stderr)) == 1);
-    for (long long frame = 1; frame <= frames; ++frame) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.advance(step);
-        wall += std::chrono::steady_clock::now() - start;
-        const float t = static_cast<float>(static_cast<double>(frame) * step);
-        if (csv) {
-            csv->writeFrame(t, scene);
-        }
-        if (bar.enabled()) {
-            bar.update(static_cast<int>(frame * 100 / frames), frameExportTimeText(t) + " frame " +
-                                                                   std::to_string(frame) + "/" +
-                                                                   std::to_string(frames));
-        }
-    }
+    const auto wall = stepFrames(scene, step, frames, [&](long long frame) {
+                          const float t = frameEndTime(frame, step);
+                          if (csv) {
+                              csv->writeFrame(t, scene);
+                          }
+                          if (bar.enabled()) {
+                              bar.update(static_cast<int>(frame * 100 / frames),
+                                         frameExportTimeText(t) + " frame " +
+                                             std::to_string(frame) + "/" + std::to_string(frames));
+                          }
+                      }).wall;
     bar.finish();
 
     RunSummary summary;

@@ -105,6 +105,11 @@ void SceneSimulation::applyForces(RigidBody* body) {
     if (grab && grab->body == body) {
         applyGrab(*grab);
     }
+    const auto entry = static_cast<std::size_t>(body->entryIndex);
+    if (entry < pushes.size() && !body->fixed()) {
+        vec3AddTo(&body->force, &pushes[entry].force);
+        vec3AddTo(&body->torque, &pushes[entry].torque);
+    }
 }
 
 void SceneSimulation::drawBody(Geometry* piece, const Mat4* rotation, const BodyState* state) {

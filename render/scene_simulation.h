@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "math/mat4.h"
 #include "render/light.h"
@@ -50,4 +51,11 @@ class SceneSimulation : public Simulation {
     std::unordered_set<const Geometry*> hiddenPieces;
     // The viewer's shadows of this scene, in its context.
     ShadowMap shadowMap;
+    // Pushes a script holds on bodies, added to gravity and damping while they stand, by entry
+    // index (empty: none); fixed bodies take none. World frame: N at the centre of mass, N m.
+    struct Push {
+        Vec3 force;
+        Vec3 torque;
+    };
+    std::vector<Push> pushes;
 };

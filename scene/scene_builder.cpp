@@ -3,13 +3,19 @@
 #include <cmath>
 #include <utility>
 
+#include "files/path_text.h"
 #include "geometry/file_number.h"
 #include "images/pixmill.h"
 #include "scene/pair_rules.h"
 
-SceneBuilder::SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics)
+SceneBuilder::SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics,
+                           std::string searchPath, std::string folder)
     : scene_(scene), fileName_(std::move(fileName)), diagnostics_(diagnostics),
-      currentFrame_(std::make_unique<TransformFrame>()) {}
+      currentFrame_(std::make_unique<TransformFrame>()), searchPath_(std::move(searchPath)),
+      folder_(std::move(folder)) {
+    if (!searchPath_.empty())
+        pixmillSetParameter(0, "input", searchPath_.c_str());
+}
 
 void SceneBuilder::error(const std::string& message) {
     diagnostics_.error(fileName_, line(), message);
@@ -135,6 +141,17 @@ void SceneBuilder::pairRestitution(float i, float j, float value) {
 
 void SceneBuilder::inpath(std::string_view searchPath) {
     searchPath_ = searchPath;
+    if (!folder_.empty()) {
+        // Relative folders, and names as written, as from the working directory `folder_`.
+        // A folder made by a reference is the reference's own business.
+        std::string inside;
+        for (const std::string& directory : splitSearchPath(searchPath_)) {
+            const bool relative =
+                !directory.empty() && directory.front() != '&' && !isAbsolutePath(directory);
+            inside += (relative ? folder_ + hostSeparator() + directory : directory) + ';';
+        }
+        searchPath_ = inside + folder_;
+    }
     // Texture files are looked for along the same path.
     pixmillSetParameter(0, "input", searchPath_.c_str());
 }

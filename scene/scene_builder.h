@@ -18,7 +18,11 @@
 // reported as an error with the file and line, what is only skipped as a warning.
 class SceneBuilder : public SceneActions {
   public:
-    SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics);
+    // Body statements and textures look along `searchPath` until an inpath statement says
+    // otherwise; relative folders of inpath statements are taken inside `folder` when one is
+    // given. The image library must be initialised.
+    SceneBuilder(SceneSimulation& scene, std::string fileName, Diagnostics& diagnostics,
+                 std::string searchPath = {}, std::string folder = {});
 
     // Geometry attached after the last body statement, kept until the load ends.
     const GeometryList* pendingPieces() const { return pendingPieces_.get(); }
@@ -78,6 +82,7 @@ class SceneBuilder : public SceneActions {
     Diagnostics& diagnostics_;
     std::unique_ptr<TransformFrame> currentFrame_;
     std::string searchPath_; // along which body and attach statements find their files
+    std::string folder_;     // standing for the working directory; empty: none
     std::unique_ptr<GeometryList> pendingPieces_;
     std::vector<std::string> pendingNames_; // as the statements wrote them, one per statement
     std::vector<bool> pendingClosedAlone_;  // by pending piece: a solid on its own

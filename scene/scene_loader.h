@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "render/scene_simulation.h"
 #include "syntax/diagnostics.h"
@@ -17,3 +18,21 @@
 // warnings (a missing geometry file, a pair statement naming no body yet) do not fail the load.
 // Needs the caller's OpenGL context current: body statements compile display lists.
 std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics& diagnostics);
+
+// What a load starts with before the scene's own statements: the search path (';'-separated
+// folders that may name &NAME& references) along which body statements and textures look for
+// their files until an inpath statement sets another. Empty: names as written, from the working
+// directory. A folder, when given, stands for the working directory: relative folders of an
+// inpath statement are taken inside it, and it is searched after them.
+struct SceneLoadOptions {
+    std::string searchPath;
+    std::string folder;
+};
+std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics& diagnostics,
+                                           const SceneLoadOptions& options);
+
+// A scene given as its text rather than as a file; `name` stands for the file in diagnostics.
+// Otherwise as loadScene.
+std::unique_ptr<SceneSimulation> loadSceneText(std::string_view text, const std::string& name,
+                                               Diagnostics& diagnostics,
+                                               const SceneLoadOptions& options);
