@@ -4,7 +4,10 @@
 #include <system_error>
 
 #include "meshfiles/mesh_checks.h"
-#include "meshfiles/mesh_import.h"
+#include "meshfiles/mesh_file_name.h"
+#include "meshfiles/mesh_header_checks.h"
+#include "meshfiles/mesh_pieces.h"
+#include "meshfiles/mesh_sandbox.h"
 
 std::vector<std::unique_ptr<Geometry>> loadMeshFile(const std::string& path,
                                                     Diagnostics& diagnostics) {
@@ -19,10 +22,29 @@ std::vector<std::unique_ptr<Geometry>> loadMeshFile(const std::string& path,
         diagnostics.error(path, 0, "file is empty");
         return {};
     }
-
-    const int errorsBefore = diagnostics.errorCount();
-    std::vector<std::unique_ptr<Geometry>> pieces = importMeshes(path, diagnostics);
-    if (diagnostics.errorCount() != errorsBefore || !checkImportedPieces(path, pieces, diagnostics))
+    const MeshImportLimits limits = meshImportLimits();
+    if (const auto fault = headerCountFault(path, meshExtension(path), limits)) {
+        diagnostics.error(path, 0, "cannot read mesh file: " + *fault);
+        return {};
+    }
+    SandboxAnswer answer = importInSandbox(path, limits);
+    if (!answer.meshes) {
+        diagnostics.error(path, 0, "cannot read mesh file: " + answer.failure);
+        return {};
+    }
+    bool failed = false;
+    for (const ImportMessage& m : answer.meshes->messages) {
+        if (m.error)
+            diagnostics.error(path, 0, m.text);
+        else
+            diagnostics.warning(path, 0, m.text);
+        failed = failed || m.error;
+    }
+    if (failed)
+        return {};
+    std::vector<std::unique_ptr<Geometry>> pieces =
+        meshPieces(path, std::move(*answer.meshes), diagnostics);
+    if (!checkImportedPieces(path, pieces, diagnostics))
         return {};
     for (const auto& piece : pieces)
         piece->computeTrianglePlanes();
