@@ -174,10 +174,11 @@ void readWith(Assimp::Importer& importer, const std::string& path, const MeshImp
     auto* io = new MeshIoSystem(path, limits.memoryBytes);
     importer.SetIOHandler(io); // the importer owns it from here
     const aiScene* scene = importer.ReadFile(path, ImportSteps);
-    for (const std::string& refusal : io->refusals())
-        out.error("cannot read mesh file: " + refusal);
-    if (!io->refusals().empty())
+    // The first refusal is the one to mend; the rest are usually the same file asked for again.
+    if (!io->refusals().empty()) {
+        out.error("cannot read mesh file: " + io->refusals().front());
         return;
+    }
     if (scene != nullptr && !hasFaces(*scene)) {
         out.error("no triangles");
         return;

@@ -130,7 +130,8 @@ Assimp::IOStream* MeshIoSystem::Open(const char* file, const char* mode) {
     std::string reason;
     const int fd = openInside(file, reason);
     if (fd < 0) {
-        refuse(file, reason);
+        if (reason != std::strerror(ENOENT))
+            refuse(file, reason);
         return nullptr;
     }
     struct stat st {};

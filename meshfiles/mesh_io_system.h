@@ -9,7 +9,8 @@
 // The only way the importer reaches files: it opens regular files inside the mesh file's own
 // folder or below it, for reading, no larger than `largestFile` bytes. Anything else (a path
 // outside the folder, absolute or through "..", a link leading out of it, a FIFO, a device, a
-// folder) is refused, and the refusal is kept, with the name the file gave, for the report.
+// folder) is refused, and the refusal is kept, with the name the file gave, for the report; a
+// name that does not exist is not a refusal (a missing material library is no fault).
 class MeshIoSystem : public Assimp::IOSystem {
   public:
     MeshIoSystem(const std::string& meshPath, std::size_t largestFile);
