@@ -11,6 +11,11 @@
 
 std::vector<std::unique_ptr<Geometry>> loadMeshFile(const std::string& path,
                                                     Diagnostics& diagnostics) {
+    return loadMeshFile(path, diagnostics, meshImportLimits());
+}
+
+std::vector<std::unique_ptr<Geometry>>
+loadMeshFile(const std::string& path, Diagnostics& diagnostics, const MeshImportLimits& limits) {
     // Only a regular file can be read to its end: a FIFO or a device would block or never end.
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -22,7 +27,6 @@ std::vector<std::unique_ptr<Geometry>> loadMeshFile(const std::string& path,
         diagnostics.error(path, 0, "file is empty");
         return {};
     }
-    const MeshImportLimits limits = meshImportLimits();
     if (const auto fault = headerCountFault(path, meshExtension(path), limits)) {
         diagnostics.error(path, 0, "cannot read mesh file: " + *fault);
         return {};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/geometry.h"
+#include "meshfiles/mesh_import_limits.h"
 #include "syntax/diagnostics.h"
 
 // Loads a mesh file of any format the import library reads (chosen by the file's extension
@@ -18,3 +19,6 @@
 // Needs the image library initialised and an OpenGL context current for textures.
 std::vector<std::unique_ptr<Geometry>> loadMeshFile(const std::string& path,
                                                     Diagnostics& diagnostics);
+// The same under other limits than this machine's (tests and fuzzing use short ones).
+std::vector<std::unique_ptr<Geometry>>
+loadMeshFile(const std::string& path, Diagnostics& diagnostics, const MeshImportLimits& limits);
