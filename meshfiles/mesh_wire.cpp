@@ -26,7 +26,10 @@ class Writer {
     std::string take() { return std::move(out_); }
 
   private:
-    void raw(const void* p, std::size_t n) { out_.append(static_cast<const char*>(p), n); }
+    void raw(const void* p, std::size_t n) {
+        if (n > 0)
+            out_.append(static_cast<const char*>(p), n);
+    }
     std::string out_;
 };
 
@@ -71,6 +74,8 @@ class Reader {
     bool raw(void* p, std::size_t n) {
         if (n > rest_.size())
             return false;
+        if (n == 0)
+            return true; // an empty array has no storage to copy to
         std::memcpy(p, rest_.data(), n);
         rest_.remove_prefix(n);
         return true;
