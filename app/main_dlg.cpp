@@ -1,5 +1,7 @@
 #include "app/main_dlg.h"
 
+#include <new>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -148,8 +150,15 @@ void CMainDlg::drawFrame() {
         paintPending = true;
         return;
     }
-    ::drawFrame(glContext.get(), simulation.get(), view.viewRotation, view.viewTranslation,
-                frameStep, overlays_);
+    try {
+        ::drawFrame(glContext.get(), simulation.get(), view.viewRotation, view.viewTranslation,
+                    frameStep, overlays_);
+    } catch (const std::bad_alloc&) {
+        // The scene stays as the last frame left it; running on would only fail again.
+        onStop();
+        showMessage("Kestrel", "Out of memory while simulating: stopped.", true);
+        return;
+    }
     if (simulation) {
         simulatedTime += frameStep;
         meter.record(clock.elapsed() * 0.001, frameStep);
