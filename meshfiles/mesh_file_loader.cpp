@@ -50,6 +50,11 @@ loadMeshFile(const std::string& path, Diagnostics& diagnostics, const MeshImport
         meshPieces(path, std::move(*answer.meshes), diagnostics);
     if (!checkImportedPieces(path, pieces, diagnostics))
         return {};
+    // Every triangle may have been dropped for having no area.
+    if (pieces.empty()) {
+        diagnostics.error(path, 0, "no triangles with area");
+        return {};
+    }
     for (const auto& piece : pieces)
         piece->computeTrianglePlanes();
     return pieces;

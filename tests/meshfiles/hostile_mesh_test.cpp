@@ -141,6 +141,16 @@ TEST_F(HostileMeshFile, FilesInsideTheFolderAreRead) {
               (std::vector<std::string>{"in/tri.gltf: not closed: 3 open edges"}));
 }
 
+TEST_F(HostileMeshFile, AClosedMeshOfTrianglesWithoutAreaIsAnError) {
+    // Four corners on a line, joined as a tetrahedron: closed, and nothing left once the
+    // triangles without area are dropped.
+    write("line.off", "OFF\n4 4 0\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n"
+                      "3 0 1 2\n3 0 3 1\n3 1 3 2\n3 2 3 0\n");
+    EXPECT_TRUE(loadMeshFile("line.off", diagnostics).empty());
+    EXPECT_EQ(errorLines(diagnostics),
+              (std::vector<std::string>{"line.off: no triangles with area"}));
+}
+
 // The sandbox's own judgement of an importer that misbehaves, with limits small enough to
 // reach in a test.
 class MisbehavingImporter : public LoadingTest {
