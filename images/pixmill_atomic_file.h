@@ -24,7 +24,9 @@ class AtomicFile {
     std::FILE* stream() const { return stream_; }
     bool isOpen() const { return stream_ != nullptr; }
 
-    // Flushes and closes the temporary file, then renames it to the final name.
+    // Flushes, syncs to the disk and closes the temporary file, then renames it to the final
+    // name and syncs the folder, so that after a power cut the final name holds the whole file
+    // or the file it replaced.
     bool commit(std::string& reason);
 
     // Closes and removes the temporary file, if any.
