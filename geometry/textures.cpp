@@ -9,6 +9,7 @@
 
 #include <GL/glu.h>
 
+#include "files/input_files.h"
 #include "geometry/texture_image_reader.h"
 #include "gl/gl_backend.h"
 
@@ -105,6 +106,7 @@ int loadTexture(const std::string& fileName) {
     const int handle = textureImageReader.open(fileName.c_str(), 0);
     if (handle == 0)
         return 0;
+    noteInputFile(fileName); // no output of the run may be written over it
     if (!textureImageReader.begin(handle, 0)) {
         textureImageReader.close(handle);
         return -1;

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "files/input_files.h"
 #include "images/pixmill_interrupt_cleanup.h"
 
 namespace {
@@ -22,7 +23,9 @@ std::string creationFailure(int error) {
 // system's own schedule; the file itself is complete either way.
 void syncFolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -38,6 +41,12 @@ std::string systemReason(int error) {
 
 bool AtomicFile::open(const std::string& finalPath, std::string& reason) {
     abandon();
+    if (const std::string input = inputFileNamedBy(finalPath); !input.empty()) {
+        reason = "it is " +
+                 (input == finalPath ? std::string("an input") : "\"" + input + "\", an input") +
+                 " of this run";
+        return false;
+    }
     struct stat existing {};
     if (::stat(finalPath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         // A device or a pipe (/dev/stdout, a FIFO) is written as it is: renaming a file over

@@ -16,7 +16,8 @@ class AtomicFile {
     ~AtomicFile() { abandon(); }
 
     // Creates the temporary file next to `finalPath`; false with a reason when the folder is
-    // missing or cannot be written. A `finalPath` that names an existing device or pipe is
+    // missing or cannot be written, or when `finalPath` names a file this run has read
+    // (input_files.h). A `finalPath` that names an existing device or pipe is
     // opened and written directly.
     bool open(const std::string& finalPath, std::string& reason);
 

@@ -37,6 +37,7 @@ struct ImportMessage {
 struct ImportedMeshes {
     std::vector<ImportedMesh> meshes;
     std::vector<ImportMessage> messages;
+    std::vector<std::string> filesRead; // every file the import opened, the mesh file's too
 
     void error(std::string text) { messages.push_back({true, std::move(text)}); }
     void warning(std::string text) { messages.push_back({false, std::move(text)}); }

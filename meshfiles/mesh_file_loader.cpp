@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/input_files.h"
 #include "meshfiles/mesh_checks.h"
 #include "meshfiles/mesh_file_name.h"
 #include "meshfiles/mesh_header_checks.h"
@@ -31,11 +32,14 @@ loadMeshFile(const std::string& path, Diagnostics& diagnostics, const MeshImport
         diagnostics.error(path, 0, "cannot read mesh file: " + *fault);
         return {};
     }
+    noteInputFile(path);
     SandboxAnswer answer = importInSandbox(path, limits);
     if (!answer.meshes) {
         diagnostics.error(path, 0, "cannot read mesh file: " + answer.failure);
         return {};
     }
+    for (const std::string& file : answer.meshes->filesRead)
+        noteInputFile(file);
     bool failed = false;
     for (const ImportMessage& m : answer.meshes->messages) {
         if (m.error)

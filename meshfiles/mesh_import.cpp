@@ -174,6 +174,7 @@ void readWith(Assimp::Importer& importer, const std::string& path, const MeshImp
     auto* io = new MeshIoSystem(path, limits.memoryBytes);
     importer.SetIOHandler(io); // the importer owns it from here
     const aiScene* scene = importer.ReadFile(path, ImportSteps);
+    out.filesRead = io->opened();
     // The first refusal is the one to mend; the rest are usually the same file asked for again.
     if (!io->refusals().empty()) {
         out.error("cannot read mesh file: " + io->refusals().front());

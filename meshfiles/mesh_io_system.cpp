@@ -73,7 +73,8 @@ std::string canonicalFolder(const std::string& meshPath) {
 MeshIoSystem::MeshIoSystem(const std::string& meshPath, std::size_t largestFile)
     : folder_(canonicalFolder(meshPath)), largestFile_(largestFile) {}
 
-int MeshIoSystem::openInside(const char* file, std::string& reason) const {
+int MeshIoSystem::openInside(const char* file, std::string& reason,
+                             std::string* resolvedPath) const {
     // Names are resolved as the process sees them (relative to the working folder, where the
     // mesh file's own name is too); links are followed before the folder is compared.
     char resolved[PATH_MAX];
@@ -105,6 +106,8 @@ int MeshIoSystem::openInside(const char* file, std::string& reason) const {
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (resolvedPath)
+        *resolvedPath = resolved;
     return fd;
 }
 
@@ -127,13 +130,15 @@ Assimp::IOStream* MeshIoSystem::Open(const char* file, const char* mode) {
         refuse(file, "not opened for writing");
         return nullptr;
     }
-    std::string reason;
-    const int fd = openInside(file, reason);
+    std::string reason, resolved;
+    const int fd = openInside(file, reason, &resolved);
     if (fd < 0) {
         if (reason != std::strerror(ENOENT))
             refuse(file, reason);
         return nullptr;
     }
+    if (std::find(opened_.begin(), opened_.end(), resolved) == opened_.end())
+        opened_.push_back(resolved);
     struct stat st {};
     ::fstat(fd, &st);
     return new FileStream(fd, static_cast<std::size_t>(st.st_size));

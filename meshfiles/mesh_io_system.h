@@ -20,15 +20,19 @@ class MeshIoSystem : public Assimp::IOSystem {
     Assimp::IOStream* Open(const char* file, const char* mode) override;
     void Close(Assimp::IOStream* stream) override;
 
+    // The files opened, as resolved, each once.
+    const std::vector<std::string>& opened() const { return opened_; }
     // One line per refused name, in the order of the first refusal.
     const std::vector<std::string>& refusals() const { return refusals_; }
 
   private:
     // The open descriptor of `file` for reading, or -1 with `reason` set.
-    int openInside(const char* file, std::string& reason) const;
+    int openInside(const char* file, std::string& reason,
+                   std::string* resolvedPath = nullptr) const;
     void refuse(const char* file, const std::string& reason) const;
 
     std::string folder_; // canonical, ending in '/'
     std::size_t largestFile_;
     mutable std::vector<std::string> refusals_;
+    std::vector<std::string> opened_;
 };

@@ -102,6 +102,9 @@ std::string encodeImport(const ImportedMeshes& meshes) {
         w.u8(m.error);
         w.text(m.text);
     }
+    w.u32(static_cast<std::uint32_t>(meshes.filesRead.size()));
+    for (const std::string& file : meshes.filesRead)
+        w.text(file);
     w.u32(static_cast<std::uint32_t>(meshes.meshes.size()));
     for (const ImportedMesh& mesh : meshes.meshes) {
         w.text(mesh.name);
@@ -129,6 +132,12 @@ std::optional<ImportedMeshes> decodeImport(std::string_view bytes) {
     result.messages.resize(count);
     for (ImportMessage& m : result.messages)
         if (!r.u8(m.error) || !r.text(m.text))
+            return std::nullopt;
+    if (!r.u32(count) || count > bytes.size())
+        return std::nullopt;
+    result.filesRead.resize(count);
+    for (std::string& file : result.filesRead)
+        if (!r.text(file))
             return std::nullopt;
     if (!r.u32(count) || count > bytes.size())
         return std::nullopt;

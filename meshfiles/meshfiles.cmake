@@ -37,4 +37,4 @@ target_compile_definitions(kestrel_meshfiles PRIVATE
 add_dependencies(kestrel_meshfiles kestrel-mesh-import)
 target_link_libraries(kestrel_meshfiles
   PUBLIC kestrel_geometry kestrel_syntax
-  PRIVATE kestrel_textures nlohmann_json::nlohmann_json)
+  PRIVATE kestrel_textures kestrel_findfile nlohmann_json::nlohmann_json)

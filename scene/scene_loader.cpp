@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "files/find_file.h"
+#include "files/input_files.h"
 #include "files/regular_file.h"
 #include "images/pixmill.h"
 #include "scene/scene_builder.h"
@@ -46,6 +47,7 @@ std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics&
         diagnostics.error(*found, 0, reason);
         return nullptr;
     }
+    noteInputFile(*found); // no output of the run may be written over it
     const int errorsBefore = diagnostics.errorCount();
     std::unique_ptr<SceneSimulation> scene;
     {
