@@ -32,8 +32,7 @@ void addTexture(const std::string& path, Material& m, const std::string& name,
         m.flags |= Material::Textured;
         return;
     }
-    diagnostics.warning(
-        path, 0, "texture \"" + name + "\"" + (m.texture == 0 ? " not found" : " cannot be used"));
+    diagnostics.warning(path, 0, "texture \"" + name + "\"" + textureFailureText(m.texture));
     m.texture = 0;
 }
 

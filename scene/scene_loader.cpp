@@ -7,6 +7,7 @@
 #include "files/find_file.h"
 #include "files/input_files.h"
 #include "files/regular_file.h"
+#include "geometry/textures.h"
 #include "images/pixmill.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_parser.h"
@@ -52,6 +53,7 @@ std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics&
     std::unique_ptr<SceneSimulation> scene;
     {
         const ImageLibrarySession images;
+        const SceneTextureBudget textureBudget;
         if (!images.ready) {
             diagnostics.error(*found, 0, "the image library cannot be initialised");
             return nullptr;
