@@ -162,6 +162,11 @@ void CMainDlg::drawFrame() {
     if (simulation) {
         simulatedTime += frameStep;
         meter.record(clock.elapsed() * 0.001, frameStep);
+        if (const std::string fallen = fallWatch ? fallWatch->check(*simulation) : "";
+            !fallen.empty()) {
+            diagnostics += "\n" + currentPath + ": warning: " + QString::fromStdString(fallen);
+            ++warnings;
+        }
     }
     updateStatusBar();
 }

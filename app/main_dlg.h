@@ -15,6 +15,7 @@
 #include "app/scene_source.h"
 #include "app/status_line.h"
 #include "render/overlays.h"
+#include "sim/fall_watch.h"
 
 class CGlView;
 class GlContext;
@@ -171,6 +172,7 @@ class CMainDlg : public QDialog {
     QString currentPath; // the file the scene shown came from; empty when none
     QString diagnostics; // what the load of the scene shown found
     int warnings = 0;
+    std::unique_ptr<FallWatch> fallWatch; // of the scene shown
     ViewOverlays overlays_;
     // The held point's plane faces the eye as it looked when the body was grabbed.
     Vec3 grabForward;

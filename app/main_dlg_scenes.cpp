@@ -7,6 +7,7 @@
 #include "app/diagnostics_dlg.h"
 #include "app/gl_view.h"
 #include "app/main_dlg.h"
+
 #include "app/open_scene_dlg.h"
 #include "app/recent_files.h"
 #include "app/scene_paths.h"
@@ -104,6 +105,7 @@ void CMainDlg::takeScene(SceneLoad load, const QString& path) {
     currentPath = QFileInfo(path).absoluteFilePath();
     diagnostics = QString::fromStdString(load.diagnostics).trimmed();
     warnings = load.warnings;
+    fallWatch = std::make_unique<FallWatch>(*simulation);
     rememberRecent(currentPath);
     updateRunActions();
 }

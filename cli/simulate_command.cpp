@@ -12,6 +12,7 @@
 #include "cli/scene_warnings.h"
 #include "images/pixmill_atomic_file.h"
 #include "images/pixmill_interrupt_cleanup.h"
+#include "sim/fall_watch.h"
 #include "sim/finite_state.h"
 #include "sim/sim_timer.h"
 
@@ -110,10 +111,13 @@ int runSimulate(const SimulateOptions& options) {
     const SimulationStats simulationBefore = scene.stats;
     const ContactStats contactsBefore = scene.contactModel->stats;
     std::chrono::steady_clock::duration wall{};
+    FallWatch fall(scene);
     for (long long frame = 1; frame <= frames; ++frame) {
         const auto start = std::chrono::steady_clock::now();
         scene.advance(step);
         wall += std::chrono::steady_clock::now() - start;
+        if (const std::string fallen = fall.check(scene); !fallen.empty())
+            warning(Command, fallen);
         if (csv) {
             csv->writeFrame(static_cast<float>(static_cast<double>(frame) * step), scene);
         }
