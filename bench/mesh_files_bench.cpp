@@ -1,4 +1,4 @@
-// Bodies from large mesh files: reading through the import library with the closedness checks,
+// Bodies from mesh files: reading through the import library with the closedness checks,
 // and the closedness check alone. Each is reported per triangle; the loads also report the
 // bytes the pieces hold afterwards and the growth of the process's peak resident size.
 #include <benchmark/benchmark.h>
@@ -81,8 +81,9 @@ void BM_LoadMeshFile(benchmark::State& state) {
                                                   benchmark::Counter::kIsIterationInvariantRate |
                                                       benchmark::Counter::kInvert);
 }
-// 12 cells^2 triangles: about 100,000 and 1,000,000.
-BENCHMARK(BM_LoadMeshFile)->Arg(91)->Arg(289)->Unit(benchmark::kMillisecond);
+// 12 cells^2 triangles: about 1,000, 100,000 and 1,000,000. The import runs in a process of its
+// own: the smallest shows what starting it costs.
+BENCHMARK(BM_LoadMeshFile)->Arg(9)->Arg(91)->Arg(289)->Unit(benchmark::kMillisecond);
 
 void BM_MeshClosure(benchmark::State& state) {
     const auto g = sphereMesh(static_cast<int>(state.range(0)), 1.0f, Vec3{0, 0, 0});

@@ -22,6 +22,7 @@ namespace {
 constexpr const char* ProgramName = "kestrel-mesh-import";
 // How often the child's memory and time are looked at while it is quiet.
 constexpr int WatchMilliseconds = 10;
+constexpr int PipeBytes = 1 << 20;
 
 std::mutex programLock;
 std::string programOverride;
@@ -98,6 +99,8 @@ class Child {
         }
         // Read without blocking: a grandchild holding the pipe open must not hold us.
         ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        // A million triangles are some 50 MB of answer: a wider pipe takes it in fewer turns.
+        ::fcntl(fds[0], F_SETPIPE_SZ, PipeBytes);
         out_ = fds[0];
     }
 
@@ -187,23 +190,27 @@ class Child {
         const int ready = ::poll(&p, 1, WatchMilliseconds);
         if (ready <= 0)
             return; // quiet, or interrupted: the watch comes round again
-        char buffer[1 << 16];
-        const ssize_t n = ::read(out_, buffer, sizeof buffer);
+        const ssize_t n = readInto();
         if (n > 0) {
-            answer_.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             ::close(out_);
             out_ = -1;
         }
     }
 
+    // Reads straight onto the end of the answer, which grows by doubling.
+    ssize_t readInto() {
+        const std::size_t size = answer_.size();
+        answer_.resize(size + PipeBytes);
+        const ssize_t n = ::read(out_, answer_.data() + size, PipeBytes);
+        answer_.resize(size + static_cast<std::size_t>(n > 0 ? n : 0));
+        return n;
+    }
+
     // What is left in the pipe after the child has gone.
     void drain() {
-        char buffer[1 << 16];
-        ssize_t n;
-        while ((n = ::read(out_, buffer, sizeof buffer)) > 0 &&
-               answer_.size() <= limits_.memoryBytes)
-            answer_.append(buffer, static_cast<std::size_t>(n));
+        while (readInto() > 0 && answer_.size() <= limits_.memoryBytes) {
+        }
         ::close(out_);
         out_ = -1;
     }
