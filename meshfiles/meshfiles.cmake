@@ -4,7 +4,7 @@
 find_package(assimp 5.2 REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SECCOMP REQUIRED IMPORTED_TARGET libseccomp)
+pkg_check_modules(SECCOMP REQUIRED IMPORTED_TARGET GLOBAL libseccomp)
 include(GNUInstallDirs)
 
 add_executable(kestrel-mesh-import

@@ -1,10 +1,12 @@
 kestrel_add_test(meshfiles_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mesh_file_loader_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/hostile_mesh_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/importer_confinement_test.cpp
+          ${PROJECT_SOURCE_DIR}/meshfiles/importer_confinement.cpp
           ${CMAKE_CURRENT_LIST_DIR}/mesh_fixtures.cpp
           ${PROJECT_SOURCE_DIR}/tests/geometry/loading_fixture.cpp
           ${PROJECT_SOURCE_DIR}/tests/geometry/fake_images.cpp
-  LIBS kestrel_meshfiles kestrel_geometry_loader kestrel_sim kestrel_textures kestrel_render
+  LIBS kestrel_meshfiles PkgConfig::SECCOMP kestrel_geometry_loader kestrel_sim kestrel_textures kestrel_render
        kestrel_pixmill)
 
 # An importer that aborts, spins, eats memory or crashes on purpose, for the sandbox's tests.
