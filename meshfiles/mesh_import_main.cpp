@@ -20,10 +20,10 @@ bool number(const char* text, long long& value) {
     return errno == 0 && end != text && *end == '\0' && value > 0;
 }
 
-bool writeAll(const std::string& bytes) {
+bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -55,7 +55,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrel-mesh-import: cannot limit its %s\n", reason);
         return ImporterCannotConfine;
     }
-    const bool written = writeAll(encodeImport(importMeshFile(argv[6], limits)));
+    // The answer keeps the pipe; anything the library itself prints goes to standard error.
+    const int answer = ::dup(1);
+    if (answer < 0 || ::dup2(2, 1) < 0)
+        return ImporterCannotConfine;
+    const bool written = writeAll(answer, encodeImport(importMeshFile(argv[6], limits)));
     // Nothing of the import is worth taking apart: the process ends here.
     ::_exit(written ? 0 : 1);
 }
