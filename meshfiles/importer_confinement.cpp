@@ -1,10 +1,12 @@
 #include "meshfiles/importer_confinement.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
 #include <new>
 #include <seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -72,6 +74,8 @@ void filterSystemCalls() {
 } // namespace
 
 bool confineImporter(const MeshImportLimits& limits, const char*& reason) {
+    // Nobody waits for an answer once the caller is gone.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // Whatever the parent left open (a scene file, a socket of the window system) is not the
     // importer's to see.
     ::close_range(3, ~0U, 0);

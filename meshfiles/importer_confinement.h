@@ -2,7 +2,8 @@
 
 #include "meshfiles/mesh_import_limits.h"
 
-// Run by the importer process on itself before it reads anything: limits of address space
+// Run by the importer process on itself before it reads anything: to end when its caller does,
+// limits of address space
 // (left out where AddressSanitizer reserves its shadow memory: the parent watches the resident
 // size there), CPU time and open files, no descriptor but the standard three, a failed
 // allocation ending the process with ImporterOutOfMemory, and a system-call filter that
