@@ -14,6 +14,7 @@
 
 #include "bench/sphere_mesh.h"
 #include "geometry/mesh_closure.h"
+#include "meshfiles/import_cache.h"
 #include "meshfiles/mesh_file_loader.h"
 
 namespace {
@@ -62,6 +63,9 @@ void BM_LoadMeshFile(benchmark::State& state) {
     double held = 0;
     long long triangles = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        clearImportCache(); // each load imports the file again
+        state.ResumeTiming();
         Diagnostics diagnostics(nullptr);
         const std::size_t before = heapBytes();
         auto pieces = loadMeshFile(path, diagnostics);

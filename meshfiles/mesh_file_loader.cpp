@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/input_files.h"
+#include "meshfiles/import_cache.h"
 #include "meshfiles/mesh_checks.h"
 #include "meshfiles/mesh_file_name.h"
 #include "meshfiles/mesh_header_checks.h"
@@ -33,10 +34,14 @@ loadMeshFile(const std::string& path, Diagnostics& diagnostics, const MeshImport
         return {};
     }
     noteInputFile(path);
-    SandboxAnswer answer = importInSandbox(path, limits);
+    SandboxAnswer answer{cachedImport(path, limits), ""};
     if (!answer.meshes) {
-        diagnostics.error(path, 0, "cannot read mesh file: " + answer.failure);
-        return {};
+        answer = importInSandbox(path, limits);
+        if (!answer.meshes) {
+            diagnostics.error(path, 0, "cannot read mesh file: " + answer.failure);
+            return {};
+        }
+        cacheImport(path, limits, *answer.meshes);
     }
     for (const std::string& file : answer.meshes->filesRead)
         noteInputFile(file);

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "meshfiles/import_cache.h"
 #include "meshfiles/importer_confinement.h"
 #include "meshfiles/mesh_wire.h"
 
@@ -240,8 +241,11 @@ std::string meshImporterProgram() {
 }
 
 void setMeshImporterProgram(const std::string& program) {
-    std::lock_guard<std::mutex> lock(programLock);
-    programOverride = program;
+    {
+        std::lock_guard<std::mutex> lock(programLock);
+        programOverride = program;
+    }
+    clearImportCache(); // answers of another importer
 }
 
 SandboxAnswer importInSandbox(const std::string& path, const MeshImportLimits& limits) {

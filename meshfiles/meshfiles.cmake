@@ -24,6 +24,7 @@ add_library(kestrel_meshfiles STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mesh_import_limits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_header_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_sandbox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/import_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_wire.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_pieces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_checks.cpp
