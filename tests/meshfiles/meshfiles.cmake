@@ -10,7 +10,10 @@ kestrel_add_test(meshfiles_test
        kestrel_pixmill)
 
 # An importer that aborts, spins, eats memory or crashes on purpose, for the sandbox's tests.
+# Without the sanitizers, whose own handlers would turn its crash into an exit status.
 add_executable(misbehaving_importer ${CMAKE_CURRENT_LIST_DIR}/misbehaving_importer.cpp)
+target_compile_options(misbehaving_importer PRIVATE -fno-sanitize=all)
+target_link_options(misbehaving_importer PRIVATE -fno-sanitize=all)
 add_dependencies(meshfiles_test misbehaving_importer)
 target_compile_definitions(meshfiles_test
   PRIVATE MISBEHAVING_IMPORTER="$<TARGET_FILE:misbehaving_importer>")
