@@ -90,7 +90,7 @@ void cacheImport(const std::string& path, const MeshImportLimits& limits,
     Entry entry;
     entry.key = keyOf(path, limits);
     entry.bytes = bytesOf(meshes);
-    if (entry.key.empty() || entry.bytes > CachedBytes)
+    if (entry.key.empty() || entry.bytes > CachedAnswerBytes)
         return;
     std::vector<std::string> files = meshes.filesRead;
     files.push_back(path);

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "meshfiles/import_cache.h"
 #include "meshfiles/importer_confinement.h"
@@ -155,8 +156,12 @@ class Child {
                 return {std::move(meshes), ""};
             return failed("gave an answer that cannot be read");
         }
-        if (!ended)
+        if (!ended) {
+            // Reaped by the system (a caller that ignores SIGCHLD): the answer is all there is.
+            if (std::optional<ImportedMeshes> meshes = decodeImport(answer_))
+                return {std::move(meshes), ""};
             return failed("ended without an answer");
+        }
         if (WIFEXITED(status)) {
             if (WEXITSTATUS(status) == ImporterOutOfMemory)
                 return failed("needed more than " + megabytes(limits_.memoryBytes));
@@ -192,19 +197,18 @@ class Child {
         if (ready <= 0)
             return; // quiet, or interrupted: the watch comes round again
         const ssize_t n = readInto();
-        if (n > 0) {
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            ::close(out_);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+            ::close(out_); // the end of the answer, or a pipe that can no longer be read
             out_ = -1;
         }
     }
 
-    // Reads straight onto the end of the answer, which grows by doubling.
+    // Reads what the pipe holds onto the end of the answer.
     ssize_t readInto() {
-        const std::size_t size = answer_.size();
-        answer_.resize(size + PipeBytes);
-        const ssize_t n = ::read(out_, answer_.data() + size, PipeBytes);
-        answer_.resize(size + static_cast<std::size_t>(n > 0 ? n : 0));
+        chunk_.resize(PipeBytes);
+        const ssize_t n = ::read(out_, chunk_.data(), chunk_.size());
+        if (n > 0)
+            answer_.append(chunk_.data(), static_cast<std::size_t>(n));
         return n;
     }
 
@@ -220,6 +224,7 @@ class Child {
     pid_t pid_ = -1;
     int out_ = -1;
     std::string answer_;
+    std::vector<char> chunk_;
     std::string failure_;
 };
 
