@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "images/pixmill.h"
+#include "meshfiles/import_cache.h"
 #include "meshfiles/mesh_file_loader.h"
 #include "meshfiles/mesh_file_name.h"
 #include "meshfiles/mesh_header_checks.h"
@@ -67,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data + 1, 1, size - 1, out);
     std::fclose(out);
 
+    // Every input is the same file rewritten, at times within one tick of the file clock.
+    clearImportCache();
     headerCountFault(file, meshExtension(file), workspace.limits);
     Diagnostics diagnostics(nullptr);
     const auto pieces = loadMeshFile(file, diagnostics, workspace.limits);
