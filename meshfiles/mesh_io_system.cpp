@@ -58,10 +58,11 @@ class FileStream : public Assimp::IOStream {
     std::size_t position_ = 0;
 };
 
+// The folder the mesh file really is in: a link to a mesh file elsewhere reads that file, and
+// the files beside it.
 std::string canonicalFolder(const std::string& meshPath) {
     std::error_code ec;
-    std::filesystem::path folder = std::filesystem::absolute(meshPath, ec).parent_path();
-    folder = std::filesystem::weakly_canonical(folder, ec);
+    std::filesystem::path folder = std::filesystem::weakly_canonical(meshPath, ec).parent_path();
     std::string text = folder.string();
     if (text.empty() || text.back() != '/')
         text += '/';
