@@ -151,6 +151,23 @@ TEST_F(HostileMeshFile, AClosedMeshOfTrianglesWithoutAreaIsAnError) {
               (std::vector<std::string>{"line.off: no triangles with area"}));
 }
 
+TEST_F(HostileMeshFile, MoreTrianglesAfterImportThanTheMachineTakesIsAnError) {
+    // Quads are triangulated by the importer: the count after import is what is held.
+    MeshImportLimits limits = meshImportLimits();
+    limits.triangles = 11;
+    limits.vertices = 100;
+    write("quads.off", "OFF\n8 6 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n0 1 1\n"
+                       "4 0 3 2 1\n4 4 5 6 7\n4 0 1 5 4\n4 2 3 7 6\n4 1 2 6 5\n4 0 4 7 3\n");
+    EXPECT_TRUE(loadMeshFile("quads.off", diagnostics, limits).empty());
+    EXPECT_EQ(errorLines(diagnostics),
+              (std::vector<std::string>{"quads.off: more than 11 triangles or 100 vertices after "
+                                        "import, the most a mesh file may have on this machine"}));
+    diagnostics.clear();
+    limits.triangles = 12;
+    EXPECT_EQ(loadMeshFile("quads.off", diagnostics, limits).size(), 1u);
+    EXPECT_EQ(diagnostics.errorCount(), 0) << testing::PrintToString(formatted(diagnostics));
+}
+
 // The sandbox's own judgement of an importer that misbehaves, with limits small enough to
 // reach in a test.
 class MisbehavingImporter : public LoadingTest {
