@@ -6,19 +6,13 @@
 #include <sstream>
 
 #include "geometry/geometry_list.h"
+#include "sim/body_name.h"
 #include "sim/simulation.h"
 
 namespace {
 
 double along(const double down[3], double x, double y, double z) {
     return down[0] * x + down[1] * y + down[2] * z;
-}
-
-std::string bodyName(const RigidBody& body) {
-    std::string files;
-    for (const auto& piece : *body.pieces)
-        files += (files.empty() ? "\"" : ", \"") + piece->fileName + '"';
-    return "body " + std::to_string(body.sceneIndex) + " (" + files + ")";
 }
 
 } // namespace
