@@ -18,7 +18,7 @@ add_library(kestrel_app_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mesh_scene.cpp)
 target_include_directories(kestrel_app_logic PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_app_logic PUBLIC kestrel_math kestrel_frame_export kestrel_render
-                                               kestrel_meshfiles)
+                                               kestrel_meshfiles kestrel_mesh_extensions)
 target_sources(kestrel_app_logic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/startup_scene.cpp)
 
 # The windows: main window, view, dialogs and the application object, shared by the program

@@ -1,5 +1,7 @@
 #include "app/main_dlg.h"
 
+#include <new>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -180,13 +182,25 @@ void CMainDlg::drawFrame() {
     followSelected();
     QElapsedTimer frameClock;
     frameClock.start();
-    ::drawFrame(glContext.get(), simulation.get(), view.viewRotation, view.viewTranslation,
-                frameStep, overlays_);
+    try {
+        ::drawFrame(glContext.get(), simulation.get(), view.viewRotation, view.viewTranslation,
+                    frameStep, overlays_);
+    } catch (const std::bad_alloc&) {
+        // The scene stays as the last frame left it; running on would only fail again.
+        onStop();
+        showMessage("Kestrel", "Out of memory while simulating: stopped.", true);
+        return;
+    }
     if (simulation) {
         simulatedTime += frameStep;
         meter.record(clock.elapsed() * 0.001, frameStep);
         if (frameStep > 0.0f) {
             plot_.add(samplePlot(*simulation, overlays_.selected, simulatedTime, &plotCounters));
+        }
+        if (const std::string fallen = fallWatch ? fallWatch->check(*simulation) : "";
+            !fallen.empty()) {
+            diagnostics += "\n" + currentPath + ": warning: " + QString::fromStdString(fallen);
+            ++warnings;
         }
     }
     updateStatusBar();

@@ -20,6 +20,7 @@
 #include "app/status_line.h"
 #include "render/overlays.h"
 #include "render/view.h"
+#include "sim/fall_watch.h"
 
 class CBodyListDock;
 class CGlView;
@@ -230,6 +231,7 @@ class CMainDlg : public QDialog {
     QString currentPath; // the file the scene shown came from; empty when none
     QString diagnostics; // what the load of the scene shown found
     int warnings = 0;
+    std::unique_ptr<FallWatch> fallWatch; // of the scene shown
     ViewOverlays overlays_;
     QMainWindow* workspace = nullptr; // holds the view and the docks
     CInspectDock* inspectDock = nullptr;

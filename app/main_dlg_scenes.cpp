@@ -165,6 +165,7 @@ void CMainDlg::takeScene(SceneLoad load, const QString& path) {
     currentPath = QFileInfo(path).absoluteFilePath();
     diagnostics = QString::fromStdString(load.diagnostics).trimmed();
     warnings = load.warnings;
+    fallWatch = std::make_unique<FallWatch>(*simulation);
     rememberRecent(currentPath);
     updateRunActions();
 }

@@ -6,7 +6,7 @@
 
 #include "app/scene_paths.h"
 #include "meshfiles/mesh_file_name.h"
-#include "meshfiles/mesh_import.h"
+#include "meshfiles/mesh_extensions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Bodies from large mesh files: reading through the import library with the closedness checks,
+// Bodies from mesh files: reading through the import library with the closedness checks,
 // and the closedness check alone. Each is reported per triangle; the loads also report the
 // bytes the pieces hold afterwards and the growth of the process's peak resident size.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 
 #include "bench/sphere_mesh.h"
 #include "geometry/mesh_closure.h"
+#include "meshfiles/import_cache.h"
 #include "meshfiles/mesh_file_loader.h"
 
 namespace {
@@ -62,6 +63,9 @@ void BM_LoadMeshFile(benchmark::State& state) {
     double held = 0;
     long long triangles = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        clearImportCache(); // each load imports the file again
+        state.ResumeTiming();
         Diagnostics diagnostics(nullptr);
         const std::size_t before = heapBytes();
         auto pieces = loadMeshFile(path, diagnostics);
@@ -81,8 +85,9 @@ void BM_LoadMeshFile(benchmark::State& state) {
                                                   benchmark::Counter::kIsIterationInvariantRate |
                                                       benchmark::Counter::kInvert);
 }
-// 12 cells^2 triangles: about 100,000 and 1,000,000.
-BENCHMARK(BM_LoadMeshFile)->Arg(91)->Arg(289)->Unit(benchmark::kMillisecond);
+// 12 cells^2 triangles: about 1,000, 100,000 and 1,000,000. The import runs in a process of its
+// own: the smallest shows what starting it costs.
+BENCHMARK(BM_LoadMeshFile)->Arg(9)->Arg(91)->Arg(289)->Unit(benchmark::kMillisecond);
 
 void BM_MeshClosure(benchmark::State& state) {
     const auto g = sphereMesh(static_cast<int>(state.range(0)), 1.0f, Vec3{0, 0, 0});

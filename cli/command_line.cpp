@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 
+#include <cstdio>
+#include <new>
+
 #include <CLI/CLI.hpp>
 
 #include <functional>
@@ -247,5 +250,15 @@ int runCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return usageError(commandOf(app), e.what());
     }
-    return commands.run ? commands.run() : usageError("", "no command given");
+    if (!commands.run)
+        return usageError("", "no command given");
+    // Every bound we know of holds memory to what the machine has; should one not, the command
+    // ends with a sentence and a failing status rather than an abort.
+    try {
+        return commands.run();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kestrel-cli %s: out of memory; nothing more was done\n",
+                     commandOf(app).c_str());
+        return 1;
+    }
 }

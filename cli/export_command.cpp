@@ -14,6 +14,7 @@
 #include "render/frame_export_rasterizer.h"
 #include "render/offscreen_frame.h"
 #include "render/view.h"
+#include "sim/fall_watch.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int runExport(const ExportOptions& options) {
     const long long first = plan.settings.firstFrame;
     const long long total = plan.settings.lastFrame - first + 1;
     ProgressBar bar(stderr, !options.quiet && isatty(fileno(stderr)) == 1);
+    FallWatch fall(*loaded.scene);
     const FrameExportResult result =
         runFrameExport(*loaded.scene, plan.settings, [&](const FrameExportProgress& p) {
             bar.update(p.percent, frameExportTimeText(p.t) + " frame " +
@@ -80,6 +82,9 @@ int runExport(const ExportOptions& options) {
     if (!result.ran) {
         return failure(Command, result.message);
     }
+    // Where the bodies are at the end: one that fell out of the scene is still falling then.
+    if (const std::string fallen = fall.check(*loaded.scene); !fallen.empty())
+        warning(Command, fallen);
     const std::string summary = frameExportSummary(result);
     if (!result.succeeded()) {
         return failure(Command, summary);

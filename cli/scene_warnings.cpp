@@ -8,6 +8,7 @@
 
 #include "cli/float_text.h"
 #include "collision/collision_scene.h"
+#include "sim/body_name.h"
 #include "sim/simulation.h"
 #include "sim/swift_contact_model.h"
 
@@ -126,13 +127,6 @@ Overlaps overlappingPairs(Simulation& simulation) {
         place(*model, *body);
     overlapping(kit, model->tolerance); // the kit's last query is at the initial states again
     return found;
-}
-
-std::string bodyName(const RigidBody& body) {
-    std::string files;
-    for (const auto& piece : *body.pieces)
-        files += (files.empty() ? "\"" : ", \"") + piece->fileName + '"';
-    return "body " + std::to_string(body.sceneIndex) + " (" + files + ")";
 }
 
 void warnAboutOverlaps(Simulation& simulation, const std::string& sceneFile,

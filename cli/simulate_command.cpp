@@ -17,6 +17,7 @@
 #include "images/pixmill_interrupt_cleanup.h"
 #include "render/frame_export.h"
 #include "scene/frame_steps.h"
+#include "sim/fall_watch.h"
 #include "sim/finite_state.h"
 #include "sim/sim_timer.h"
 
@@ -122,8 +123,11 @@ int runSimulate(const SimulateOptions& options) {
     const ContactStats contactsBefore = scene.contactModel->stats;
     // On a terminal, as the export shows it; the bar redraws at most ten times a second.
     ProgressBar bar(stderr, !options.quiet && isatty(fileno(stderr)) == 1);
+    FallWatch fall(scene);
     const auto wall = stepFrames(scene, step, frames, [&](long long frame) {
                           const float t = frameEndTime(frame, step);
+                          if (const std::string fallen = fall.check(scene); !fallen.empty())
+                              warning(Command, fallen);
                           if (csv) {
                               csv->writeFrame(t, scene);
                           }

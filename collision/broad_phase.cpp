@@ -77,28 +77,39 @@ void BroadPhase::refresh() {
 
 namespace {
 
+struct Collected {
+    std::vector<std::uint64_t>* keys;
+    std::size_t most;
+};
+
 bool collectPair(fcl::CollisionObjectd* o1, fcl::CollisionObjectd* o2, void* data) {
     auto* a = static_cast<const KitObject*>(o1->getUserData());
     auto* b = static_cast<const KitObject*>(o2->getUserData());
+    auto* collected = static_cast<Collected*>(data);
     if (!(a->fixed() && b->fixed()))
-        static_cast<std::vector<std::uint64_t>*>(data)->push_back(pairKey(a->id(), b->id()));
-    return false; // never stop early
+        collected->keys->push_back(pairKey(a->id(), b->id()));
+    return collected->keys->size() > collected->most; // true stops the walk
 }
 
 } // namespace
 
-void BroadPhase::overlappingPairs(std::vector<std::uint64_t>* keys) {
+bool BroadPhase::overlappingPairs(std::vector<std::uint64_t>* keys, std::size_t most) {
     if (treeChanged_) {
         treePairs_.clear();
-        manager_.collide(&treePairs_, collectPair);
+        Collected collected{&treePairs_, most};
+        manager_.collide(&collected, collectPair);
+        treeCrowded_ = treePairs_.size() > most;
         // The tree hands pairs over in its own order, which must not decide anything.
         std::sort(treePairs_.begin(), treePairs_.end());
         treeChanged_ = false;
     }
+    if (treeCrowded_)
+        return false;
     for (std::uint64_t key : treePairs_) {
         if (boxes_[firstOf(key)].overlap(boxes_[secondOf(key)]))
             keys->push_back(key);
     }
+    return true;
 }
 
 } // namespace kit

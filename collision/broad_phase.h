@@ -43,8 +43,10 @@ class BroadPhase {
     // last refresh.
     void refresh();
     // Appends the keys of the pairs whose boxes overlap, fixed-fixed pairs left out, in
-    // ascending order.
-    void overlappingPairs(std::vector<std::uint64_t>* keys);
+    // ascending order. False, with the keys incomplete, when the tree holds more than `most`
+    // such pairs: the walk stops there rather than list them all (a crowd in one spot has
+    // pairs as the square of its bodies).
+    bool overlappingPairs(std::vector<std::uint64_t>* keys, std::size_t most);
 
   private:
     bool registered(const KitObject* object) const;
@@ -64,6 +66,7 @@ class BroadPhase {
     // that measure pairs keep.
     std::vector<fcl::AABBd> boxes_;
     bool treeChanged_ = true;
+    bool treeCrowded_ = false; // treePairs_ stopped at the most asked for
 };
 
 } // namespace kit

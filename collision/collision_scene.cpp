@@ -128,11 +128,12 @@ bool CollisionScene::inQuery(int id) const {
     return id >= 0 && id < objectCount() && objects_[id]->inQuery();
 }
 
-void CollisionScene::collectCandidates() {
+bool CollisionScene::collectCandidates() {
     candidates_.clear();
     if (broadPhase_) {
         broadPhase_->refresh();
-        broadPhase_->overlappingPairs(&candidates_);
+        if (!broadPhase_->overlappingPairs(&candidates_, MaxQueryPairs))
+            return false;
     } else {
         for (int a = 0; a < objectCount(); ++a) {
             for (int b = a + 1; b < objectCount(); ++b) {
@@ -140,6 +141,8 @@ void CollisionScene::collectCandidates() {
                 const KitObject& second = *objects_[b];
                 if (first.inQuery() && second.inQuery() && !(first.fixed() && second.fixed()))
                     candidates_.push_back(kit::pairKey(a, b));
+                if (candidates_.size() > MaxQueryPairs)
+                    return false;
             }
         }
     }
@@ -148,6 +151,29 @@ void CollisionScene::collectCandidates() {
     // broad phase having sorted its tree's pairs when it found them.
     if (!std::is_sorted(candidates_.begin(), candidates_.end()))
         std::sort(candidates_.begin(), candidates_.end());
+    return true;
+}
+
+bool CollisionScene::crowdedQuery(std::chrono::steady_clock::time_point started, int* pairCount,
+                                  const int** pairIds, const double** distances,
+                                  const double** nearestPoints, const double** normals,
+                                  const int** pieceIds) {
+    ++stats_.crowdedQueries;
+    if (!crowdReported_) {
+        std::fprintf(stderr,
+                     "collision kit: more than %zu pairs of objects within reach of each other; "
+                     "contacts are not measured while there are so many\n",
+                     MaxQueryPairs);
+        crowdReported_ = true;
+    }
+    // Nothing of the crowd is kept: the memory goes back, and the next query starts afresh.
+    candidates_ = {};
+    records_ = {};
+    costs_ = {};
+    fresh_ = {};
+    jobs_ = {};
+    return finishQuery(0, 0.0, true, started, pairCount, pairIds, distances, nearestPoints, normals,
+                       pieceIds);
 }
 
 bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCount,
@@ -178,7 +204,9 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
     if (!expected_)
         workers_->expect();
     expected_ = false;
-    collectCandidates();
+    if (!collectCandidates())
+        return crowdedQuery(started, pairCount, pairIds, distances, nearestPoints, normals,
+                            pieceIds);
     stats_.candidatePairs += static_cast<std::int64_t>(candidates_.size());
 
     // Walk the candidates and last query's records side by side, both sorted by key: which

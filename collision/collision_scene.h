@@ -28,6 +28,12 @@ int defaultKitThreads();
 // More threads than this are a mistake, not a machine.
 inline constexpr int MaxKitThreads = 1024;
 inline constexpr int DefaultKitThreadsAtMost = 4;
+// Candidate pairs one query measures at most. Each costs about a kilobyte while the query runs
+// (its key, job, answer and record), so this keeps a query near 1 GB; a pile of a thousand
+// bodies has a few thousand. Past it the bodies are a crowd in one spot, pairs growing as the
+// square of their number: the query then measures nothing, says the objects overlap without
+// naming a pair, and prints once to the standard error stream that it did.
+inline constexpr std::size_t MaxQueryPairs = std::size_t{1} << 20;
 
 // One triangle mesh as the kit reads it: x, y, z per vertex, three vertex indices per triangle.
 // The kit only looks at the arrays while it registers the mesh: it keeps a copy of its own, so
@@ -61,6 +67,7 @@ struct CollisionStats {
     std::int64_t reusedResults = 0;   // pairs answered from the previous query
     std::int64_t touchingPairs = 0;   // pairs in contact without overlapping
     std::int64_t nonFiniteTransforms = 0;
+    std::int64_t crowdedQueries = 0; // more candidate pairs than MaxQueryPairs: none measured
     std::int64_t sharedModels = 0;   // objects registered with the tree of an earlier one
     std::int64_t sharedQueries = 0;  // queries whose pairs several threads measured
     double querySeconds = 0.0;       // wall time spent inside the query
@@ -152,7 +159,11 @@ class CollisionScene {
 
   private:
     bool addChecked(std::span<const MeshPiece> pieces, int* id, bool fixed, double boxEnlargement);
-    void collectCandidates();
+    // False when there are more than MaxQueryPairs (candidates_ is then incomplete).
+    bool collectCandidates();
+    bool crowdedQuery(std::chrono::steady_clock::time_point started, int* pairCount,
+                      const int** pairIds, const double** distances, const double** nearestPoints,
+                      const double** normals, const int** pieceIds);
     // Whether `keys` are the keys of records_, in the same order.
     bool samePairs(const std::vector<std::uint64_t>& keys) const;
     // Counts and publishes the answers once records_ hold them; returns `overlapping`.
@@ -204,6 +215,7 @@ class CollisionScene {
     std::int64_t lastAnswered_ = 0; // pairs the last query answered, all reused in a repeat
     std::int64_t lastTouching_ = 0; // touching pairs it published
     CollisionStats atQueryStart_;
+    bool crowdReported_ = false;
     CollisionStats stats_;
 
     // Result arrays of the last query.

@@ -152,10 +152,9 @@ void GeometryBuilder::texture(float material, std::string_view file) {
     m->texture = loadTexture(name);
     // Textured whatever the load gave: drawing then shows the colour where there is no image.
     m->flags |= Material::Textured;
-    if (m->texture == 0)
-        diagnostics_.warning(fileName_, line(), "texture \"" + name + "\" not found");
-    else if (m->texture < 0 && m->texture != TextureNotUploaded)
-        diagnostics_.warning(fileName_, line(), "texture \"" + name + "\" cannot be used");
+    if (m->texture <= 0 && m->texture != TextureNotUploaded)
+        diagnostics_.warning(fileName_, line(),
+                             "texture \"" + name + "\"" + textureFailureText(m->texture));
 }
 
 void GeometryBuilder::color(float material, float r, float g, float b) {

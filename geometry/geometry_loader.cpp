@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "files/find_file.h"
+#include "files/input_files.h"
 #include "files/regular_file.h"
 #include "geometry/display_list.h"
 #include "geometry/geometry_builder.h"
@@ -28,6 +29,7 @@ std::unique_ptr<Geometry> loadGeometry(const std::string& path, Diagnostics& dia
         diagnostics.error(*found, 0, reason);
         return nullptr;
     }
+    noteInputFile(*found); // no output of the run may be written over it
 
     // Everything the file describes lives in the builder until the file has proved sound, and
     // goes with it otherwise.

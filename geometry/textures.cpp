@@ -9,6 +9,7 @@
 
 #include <GL/glu.h>
 
+#include "files/input_files.h"
 #include "geometry/texture_image_reader.h"
 #include "gl/gl_backend.h"
 
@@ -19,6 +20,16 @@ namespace {
 
 // Larger images are refused rather than allocated: far beyond any texture size a GL offers.
 constexpr std::size_t MaxImageBytes = std::size_t{1} << 30;
+
+SceneTextureBudget* budget = nullptr; // the scene loading now, if any
+
+std::size_t textureBytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+bool charged(const std::string& fileName, int width, int height) {
+    return budget == nullptr || budget->charge(fileName, textureBytes(width, height));
+}
 
 const TextureEntry* findLoaded(const std::string& fileName) {
     for (const TextureEntry& e : textureTable.entries)
@@ -50,7 +61,7 @@ struct Image {
 };
 
 // Steps between a successful begin and the end: sizes, then the pixels. False when unusable.
-bool readImage(int handle, Image* image) {
+bool readImage(int handle, Image* image, bool* overBudget, const std::string& fileName) {
     int sampleType = -1;
     if (!textureImageReader.getParameter(handle, "width", &image->width) ||
         !textureImageReader.getParameter(handle, "height", &image->height) ||
@@ -65,6 +76,11 @@ bool readImage(int handle, Image* image) {
                               static_cast<std::size_t>(image->numSamples);
     if (bytes > MaxImageBytes)
         return false;
+    // Charged before a byte of the pixels is held.
+    if (!charged(fileName, image->width, image->height)) {
+        *overBudget = true;
+        return false;
+    }
     image->pixels.resize(bytes);
     return textureImageReader.read(handle, 0, 0, image->width, image->height,
                                    image->pixels.data()) != 0;
@@ -98,23 +114,26 @@ GLuint upload(const Image& image) {
 
 int loadTexture(const std::string& fileName) {
     if (const TextureEntry* loaded = findLoaded(fileName))
-        return static_cast<int>(loaded->texture);
+        return charged(fileName, loaded->width, loaded->height) ? static_cast<int>(loaded->texture)
+                                                                : TextureOverBudget;
     if (textureTable.count() == textureTable.capacity())
         textureTable.entries.reserve(textureTable.entries.size() + TextureTable::GrowBy);
 
     const int handle = textureImageReader.open(fileName.c_str(), 0);
     if (handle == 0)
         return 0;
+    noteInputFile(fileName); // no output of the run may be written over it
     if (!textureImageReader.begin(handle, 0)) {
         textureImageReader.close(handle);
         return -1;
     }
     Image image;
-    const bool usable = readImage(handle, &image);
+    bool overBudget = false;
+    const bool usable = readImage(handle, &image, &overBudget, fileName);
     textureImageReader.end(handle);
     textureImageReader.close(handle);
     if (!usable)
-        return -1;
+        return overBudget ? TextureOverBudget : -1;
     // Without a context there is nowhere to put the texture; a later load may find one.
     if (!glContextCurrent())
         return TextureNotUploaded;
@@ -125,4 +144,32 @@ int loadTexture(const std::string& fileName) {
     textureTable.entries.push_back(
         TextureEntry{name, fileName, image.width, image.height, image.numSamples});
     return static_cast<int>(name);
+}
+
+std::string textureFailureText(int result) {
+    if (result == 0)
+        return " not found";
+    if (result == TextureOverBudget)
+        return " left out: the scene's textures would take more than " +
+               std::to_string(SceneTextureBudget::SceneTextureBytes >> 20) + " MB";
+    return " cannot be used";
+}
+
+SceneTextureBudget::SceneTextureBudget(std::size_t bytes) : left_(bytes) {
+    budget = this;
+}
+
+SceneTextureBudget::~SceneTextureBudget() {
+    budget = nullptr;
+}
+
+bool SceneTextureBudget::charge(const std::string& fileName, std::size_t bytes) {
+    for (const std::string& name : charged_)
+        if (name == fileName)
+            return true;
+    if (bytes > left_)
+        return false;
+    left_ -= bytes;
+    charged_.push_back(fileName);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,3 +37,34 @@ extern TextureTable textureTable;
 int loadTexture(const std::string& fileName);
 
 inline constexpr int TextureNotUploaded = -2;
+// The image would take the scene's textures past their budget (SceneTextureBudget).
+inline constexpr int TextureOverBudget = -3;
+
+// What a failed loadTexture result means, as the end of a warning that names the texture:
+// " not found", " cannot be used", " left out: ...".
+std::string textureFailureText(int result);
+
+// Texture memory of one scene, held while the scene loads: every texture the scene uses is
+// charged once, at four bytes a pixel (three components and the mipmap levels), whether it is
+// read now or was loaded for an earlier scene; one that does not fit in what is left is not
+// loaded (TextureOverBudget), so that the scene loads without it. Without a budget open
+// nothing is charged. Budgets do not nest.
+class SceneTextureBudget {
+  public:
+    explicit SceneTextureBudget(std::size_t bytes = SceneTextureBytes);
+    ~SceneTextureBudget();
+    SceneTextureBudget(const SceneTextureBudget&) = delete;
+    SceneTextureBudget& operator=(const SceneTextureBudget&) = delete;
+
+    // What a scene's textures may take together: eight of the largest images one texture may
+    // be took 5.5 GB in an export.
+    static constexpr std::size_t SceneTextureBytes = std::size_t{512} << 20;
+
+    // False, charging nothing, when `bytes` more would pass the budget; true when charged or
+    // when `fileName` was charged already.
+    bool charge(const std::string& fileName, std::size_t bytes);
+
+  private:
+    std::size_t left_;
+    std::vector<std::string> charged_;
+};

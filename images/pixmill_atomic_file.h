@@ -16,7 +16,8 @@ class AtomicFile {
     ~AtomicFile() { abandon(); }
 
     // Creates the temporary file next to `finalPath`; false with a reason when the folder is
-    // missing or cannot be written. A `finalPath` that names an existing device or pipe is
+    // missing or cannot be written, or when `finalPath` names a file this run has read
+    // (input_files.h). A `finalPath` that names an existing device or pipe is
     // opened and written directly.
     bool open(const std::string& finalPath, std::string& reason);
 
@@ -24,7 +25,9 @@ class AtomicFile {
     std::FILE* stream() const { return stream_; }
     bool isOpen() const { return stream_ != nullptr; }
 
-    // Flushes and closes the temporary file, then renames it to the final name.
+    // Flushes, syncs to the disk and closes the temporary file, then renames it to the final
+    // name and syncs the folder, so that after a power cut the final name holds the whole file
+    // or the file it replaced.
     bool commit(std::string& reason);
 
     // Closes and removes the temporary file, if any.

@@ -1,6 +1,7 @@
 #include "meshfiles/mesh_file_name.h"
 
 #include <cctype>
+#include <string>
 
 bool isMeshFileName(std::string_view name) {
     const std::size_t slash = name.find_last_of("/\\");
@@ -18,4 +19,15 @@ bool isMeshFileName(std::string_view name) {
             return true;
     }
     return false;
+}
+
+std::string meshExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
 }

@@ -1,12 +1,6 @@
 #include "meshfiles/mesh_import.h"
 
-#include "meshfiles/mesh_file_name.h"
-
-#include <algorithm>
-#include <cmath>
 #include <exception>
-#include <filesystem>
-#include <optional>
 #include <utility>
 
 #include <assimp/Importer.hpp>
@@ -14,14 +8,15 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include "geometry/textures.h"
-#include "geometry/vertex_weld.h"
+#include "meshfiles/mesh_file_name.h"
+#include "meshfiles/mesh_formats.h"
+#include "meshfiles/mesh_io_system.h"
 
 namespace {
 
 // The library's own joining of identical vertices is left out: it compares normals and texture
 // coordinates too, so it joins next to nothing in an STL file, and it costs three quarters of
-// the time and most of the memory of a large load. Vertices are joined by position instead
+// the time and most of the memory of a large load. Vertices are joined by position later
 // (weldVertices), which loses nothing: texture coordinates are kept per triangle corner and
 // normals per triangle. Points and lines stay in their meshes and are skipped when read, so that
 // a file of nothing else reads as one without triangles.
@@ -33,56 +28,72 @@ constexpr unsigned ImportSteps = aiProcess_Triangulate | aiProcess_FlipUVs;
 // has them, and each level costs a stack frame.
 constexpr int NodeDepthLimit = 1000;
 
-class Importer {
+class Reader {
   public:
-    Importer(const std::string& path, const aiScene& scene, Diagnostics& diagnostics)
-        : path_(path), scene_(scene), diagnostics_(diagnostics) {}
+    Reader(const aiScene& scene, const MeshImportLimits& limits, ImportedMeshes& out)
+        : scene_(scene), limits_(limits), out_(out) {}
 
-    // Null when the node tree is too deep to walk; the error is reported.
-    std::optional<std::vector<std::unique_ptr<Geometry>>> pieces() {
+    void read() {
         aiMatrix4x4 identity;
-        if (!addNode(*scene_.mRootNode, identity, 0)) {
-            diagnostics_.error(
-                path_, 0, "nodes nested more than " + std::to_string(NodeDepthLimit) + " deep");
-            return std::nullopt;
+        switch (addNode(*scene_.mRootNode, identity, 0)) {
+        case Walk::Done:
+            return;
+        case Walk::TooDeep:
+            out_.error("nodes nested more than " + std::to_string(NodeDepthLimit) + " deep");
+            break;
+        case Walk::TooLarge:
+            out_.error("more than " + std::to_string(limits_.triangles) + " triangles or " +
+                       std::to_string(limits_.vertices) +
+                       " vertices after import, the most a mesh file may have on this machine");
+            break;
         }
-        return std::move(pieces_);
+        out_.meshes.clear();
     }
 
   private:
-    bool addNode(const aiNode& node, const aiMatrix4x4& parent, int depth) {
+    enum class Walk { Done, TooDeep, TooLarge };
+
+    // Placed meshes share the library's arrays; the totals count every placement.
+    Walk addNode(const aiNode& node, const aiMatrix4x4& parent, int depth) {
         if (depth > NodeDepthLimit)
-            return false;
+            return Walk::TooDeep;
         const aiMatrix4x4 placement = parent * node.mTransformation;
         for (unsigned m = 0; m < node.mNumMeshes; ++m) {
-            if (node.mMeshes[m] < scene_.mNumMeshes)
-                addMesh(*scene_.mMeshes[node.mMeshes[m]], node, placement);
+            if (node.mMeshes[m] >= scene_.mNumMeshes)
+                continue;
+            const aiMesh& mesh = *scene_.mMeshes[node.mMeshes[m]];
+            triangles_ += mesh.mNumFaces;
+            vertices_ += mesh.mNumVertices;
+            if (triangles_ > limits_.triangles || vertices_ > limits_.vertices)
+                return Walk::TooLarge;
+            addMesh(mesh, node, placement);
         }
         for (unsigned c = 0; c < node.mNumChildren; ++c) {
-            if (!addNode(*node.mChildren[c], placement, depth + 1))
-                return false;
+            const Walk w = addNode(*node.mChildren[c], placement, depth + 1);
+            if (w != Walk::Done)
+                return w;
         }
-        return true;
+        return Walk::Done;
     }
 
     void addMesh(const aiMesh& mesh, const aiNode& node, const aiMatrix4x4& placement) {
-        auto g = std::make_unique<Geometry>();
-        g->fileName = path_;
-        g->meshName = mesh.mName.length > 0   ? mesh.mName.C_Str()
-                      : node.mName.length > 0 ? node.mName.C_Str()
-                                              : "mesh " + std::to_string(pieces_.size() + 1);
-        g->vertices.resize(mesh.mNumVertices);
+        ImportedMesh& g = out_.meshes.emplace_back();
+        g.name = mesh.mName.length > 0   ? mesh.mName.C_Str()
+                 : node.mName.length > 0 ? node.mName.C_Str()
+                                         : "mesh " + std::to_string(out_.meshes.size());
+        g.vertices.resize(mesh.mNumVertices);
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             const aiVector3D p = placement * mesh.mVertices[v];
-            g->vertices[v] = Vec3{p.x, p.y, p.z};
+            g.vertices[v] = Vec3{p.x, p.y, p.z};
         }
         // A mirroring placement turns counter-clockwise into clockwise.
         const bool mirrored = placement.Determinant() < 0;
         const aiVector3D* uv = mesh.mTextureCoords[0];
-        g->materials.push_back(material(mesh, uv != nullptr));
-        const bool textured = g->materials.back().textured();
-        g->triangles.reserve(mesh.mNumFaces);
-        g->surfaces.reserve(mesh.mNumFaces);
+        g.material = material(mesh, uv != nullptr);
+        const bool textured = !g.material.texture.empty();
+        g.corners.reserve(mesh.mNumFaces);
+        if (textured)
+            g.textureCoordinates.reserve(6 * std::size_t{mesh.mNumFaces});
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
             if (face.mNumIndices != 3)
@@ -93,29 +104,19 @@ class Importer {
             if (corners[0] >= mesh.mNumVertices || corners[1] >= mesh.mNumVertices ||
                 corners[2] >= mesh.mNumVertices)
                 continue; // validated by the library; kept out of the arrays all the same
-            Triangle t;
-            TriangleSurface s;
-            for (int k = 0; k < 3; ++k) {
-                t.indices[k] = static_cast<int>(corners[k]);
-                if (textured) {
-                    s.s[k] = uv[corners[k]].x;
-                    s.t[k] = uv[corners[k]].y; // flipped on import: t = 0 is the image's top
+            g.corners.push_back({static_cast<int>(corners[0]), static_cast<int>(corners[1]),
+                                 static_cast<int>(corners[2])});
+            if (textured) {
+                for (unsigned k : corners) {
+                    g.textureCoordinates.push_back(uv[k].x);
+                    g.textureCoordinates.push_back(uv[k].y); // flipped: t = 0 is the image's top
                 }
             }
-            g->triangles.push_back(t);
-            g->surfaces.push_back(s);
         }
-        // Positions that are not numbers cannot be ordered; such a mesh is refused later.
-        const bool finite = std::all_of(g->vertices.begin(), g->vertices.end(), [](const Vec3& v) {
-            return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-        });
-        if (finite)
-            weldVertices(*g);
-        pieces_.push_back(std::move(g));
     }
 
-    Material material(const aiMesh& mesh, bool hasTextureCoordinates) {
-        Material m; // 0.8 grey unless the file gives a colour
+    ImportedMaterial material(const aiMesh& mesh, bool hasTextureCoordinates) {
+        ImportedMaterial m;
         if (mesh.mMaterialIndex >= scene_.mNumMaterials)
             return m;
         const aiMaterial& source = *scene_.mMaterials[mesh.mMaterialIndex];
@@ -124,51 +125,32 @@ class Importer {
                               std::string(name.C_Str()) == AI_DEFAULT_MATERIAL_NAME;
         aiColor3D colour;
         if (!fallback && source.Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS) {
-            m.color = Vec3{colour.r, colour.g, colour.b};
-            m.diffuse = m.color;
+            m.hasColour = true;
+            m.colour = Vec3{colour.r, colour.g, colour.b};
         }
-        if (source.Get(AI_MATKEY_COLOR_SPECULAR, colour) == AI_SUCCESS)
+        if (source.Get(AI_MATKEY_COLOR_SPECULAR, colour) == AI_SUCCESS) {
+            m.hasSpecular = true;
             m.specular = Vec3{colour.r, colour.g, colour.b};
+        }
         aiString texture;
-        if (source.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS &&
-            texture.length > 0)
-            addTexture(m, texture.C_Str(), hasTextureCoordinates);
+        if (source.GetTexture(aiTextureType_DIFFUSE, 0, &texture) != AI_SUCCESS ||
+            texture.length == 0)
+            return m;
+        const std::string where = "texture \"" + std::string(texture.C_Str()) + "\"";
+        if (!hasTextureCoordinates)
+            out_.warning(where + " ignored: the mesh has no texture coordinates");
+        else if (texture.C_Str()[0] == '*')
+            out_.warning(where + " ignored: textures inside the file are not read");
+        else
+            m.texture = texture.C_Str();
         return m;
     }
 
-    void addTexture(Material& m, const std::string& name, bool hasTextureCoordinates) {
-        const std::string where = "texture \"" + name + "\"";
-        if (!hasTextureCoordinates) {
-            diagnostics_.warning(path_, 0, where + " ignored: the mesh has no texture coordinates");
-            return;
-        }
-        if (name[0] == '*') {
-            diagnostics_.warning(path_, 0,
-                                 where + " ignored: textures inside the file are not read");
-            return;
-        }
-        // Texture names in mesh files are relative to the mesh file; the scene's search path
-        // is the fallback, as for geometry files.
-        std::string file = name;
-        std::error_code ec;
-        const std::filesystem::path beside = std::filesystem::path(path_).parent_path() / name;
-        if (std::filesystem::is_regular_file(beside, ec))
-            file = beside.string();
-        m.texture = loadTexture(file);
-        // An image that is usable but has no context to go to (a program that never draws)
-        // is no fault of the file.
-        if (m.texture > 0 || m.texture == TextureNotUploaded) {
-            m.flags |= Material::Textured;
-            return;
-        }
-        diagnostics_.warning(path_, 0, where + (m.texture == 0 ? " not found" : " cannot be used"));
-        m.texture = 0;
-    }
-
-    const std::string& path_;
     const aiScene& scene_;
-    Diagnostics& diagnostics_;
-    std::vector<std::unique_ptr<Geometry>> pieces_;
+    const MeshImportLimits& limits_;
+    ImportedMeshes& out_;
+    long long triangles_ = 0;
+    long long vertices_ = 0;
 };
 
 bool hasFaces(const aiScene& scene) {
@@ -179,46 +161,50 @@ bool hasFaces(const aiScene& scene) {
     return false;
 }
 
+void readWith(Assimp::Importer& importer, const std::string& path, const MeshImportLimits& limits,
+              ImportedMeshes& out) {
+    const std::string extension = meshExtension(path);
+    if (!keepOnlyReadersFor(importer, extension)) {
+        out.error("cannot read mesh file: no reader for " +
+                  (extension.empty() ? std::string("a name without an extension")
+                                     : "\"." + extension + "\" files"));
+        return;
+    }
+    // No file the import reads may be larger than the memory it has.
+    auto* io = new MeshIoSystem(path, limits.memoryBytes);
+    importer.SetIOHandler(io); // the importer owns it from here
+    const aiScene* scene = importer.ReadFile(path, ImportSteps);
+    out.filesRead = io->opened();
+    // The first refusal is the one to mend; the rest are usually the same file asked for again.
+    if (!io->refusals().empty()) {
+        out.error("cannot read mesh file: " + io->refusals().front());
+        return;
+    }
+    if (scene != nullptr && !hasFaces(*scene)) {
+        out.error("no triangles");
+        return;
+    }
+    if (scene != nullptr)
+        scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        const std::string reason = importer.GetErrorString();
+        out.error("cannot read mesh file" + (reason.empty() ? "" : ": " + reason));
+        return;
+    }
+    Reader(*scene, limits, out).read();
+}
+
 } // namespace
 
-std::vector<std::unique_ptr<Geometry>> importMeshes(const std::string& path,
-                                                    Diagnostics& diagnostics) {
-    // The library reports its failures by a null scene; anything it throws (memory running
-    // out, above all) ends here rather than in the scene loader.
+ImportedMeshes importMeshFile(const std::string& path, const MeshImportLimits& limits) {
+    ImportedMeshes out;
+    // The library reports its failures by a null scene; what it throws ends here.
     try {
         Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(path, ImportSteps);
-        if (scene != nullptr && !hasFaces(*scene)) {
-            diagnostics.error(path, 0, "no triangles");
-            return {};
-        }
-        if (scene != nullptr)
-            scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
-        if (scene == nullptr || scene->mRootNode == nullptr) {
-            const std::string reason = importer.GetErrorString();
-            diagnostics.error(path, 0,
-                              "cannot read mesh file" + (reason.empty() ? "" : ": " + reason));
-            return {};
-        }
-        auto pieces = Importer(path, *scene, diagnostics).pieces();
-        return pieces ? std::move(*pieces) : std::vector<std::unique_ptr<Geometry>>{};
+        readWith(importer, path, limits, out);
     } catch (const std::exception& e) {
-        diagnostics.error(path, 0, std::string("cannot read mesh file: ") + e.what());
-        return {};
+        out.meshes.clear();
+        out.error(std::string("cannot read mesh file: ") + e.what());
     }
-}
-
-bool meshImportReads(std::string_view name) {
-    if (!isMeshFileName(name))
-        return false;
-    const std::size_t dot = name.find_last_of('.');
-    const Assimp::Importer importer;
-    return importer.IsExtensionSupported(std::string(name.substr(dot)));
-}
-
-std::string meshImportExtensions() {
-    const Assimp::Importer importer;
-    std::string list;
-    importer.GetExtensionList(list);
-    return list;
+    return out;
 }

@@ -1,26 +1,17 @@
 #pragma once
 
-#include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "geometry/geometry.h"
-#include "syntax/diagnostics.h"
+#include "meshfiles/imported_meshes.h"
+#include "meshfiles/mesh_import_limits.h"
 
-// Reads a mesh file of any format the import library knows into one Geometry per mesh of the
+// Reads a mesh file with the import library, in the process that is to run it (the importer
+// process, see mesh_sandbox.h): only the library's readers for the file's extension, and only
+// files inside the mesh file's folder through MeshIoSystem. One ImportedMesh per mesh of the
 // file and per node that places it: triangulated, with the node transforms applied (a mirroring
-// transform keeps the winding outward), vertices at equal positions joined, one material each
-// (the mesh's diffuse colour, or 0.8 grey without one) and its diffuse texture where the mesh
-// has texture coordinates. Points and lines are left out. Nothing is checked here beyond what
-// reading needs: the pieces may be open or empty, and their planes are not computed.
-// Empty and with an error in the diagnostics when the library cannot read the file; a texture
-// that cannot be loaded is a warning. Needs the image library initialised and an OpenGL context
-// current for textures.
-std::vector<std::unique_ptr<Geometry>> importMeshes(const std::string& path,
-                                                    Diagnostics& diagnostics);
-
-// Whether the import library reads files of this name's extension (".geo" is ours, not its).
-bool meshImportReads(std::string_view name);
-// The extensions it reads, as "*.obj;*.stl;...".
-std::string meshImportExtensions();
+// transform keeps the winding outward), one material each (the mesh's diffuse colour and its
+// diffuse texture's name where the mesh has texture coordinates). Points and lines are left
+// out. Nothing is checked here beyond what reading needs: the meshes may be open or empty.
+// What the library cannot read, and more triangles or vertices than `limits` allow, are
+// errors among the messages; a texture that is ignored is a warning.
+ImportedMeshes importMeshFile(const std::string& path, const MeshImportLimits& limits);

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "files/find_file.h"
+#include "files/input_files.h"
 #include "files/regular_file.h"
+#include "geometry/textures.h"
 #include "images/pixmill.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_parser.h"
@@ -36,6 +38,7 @@ std::unique_ptr<SceneSimulation> buildScene(SyntaxInput input, const std::string
     std::unique_ptr<SceneSimulation> scene;
     {
         const ImageLibrarySession images;
+        const SceneTextureBudget textureBudget;
         if (!images.ready) {
             diagnostics.error(fileName, 0, "the image library cannot be initialised");
             return nullptr;
@@ -81,6 +84,7 @@ std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics&
         diagnostics.error(*found, 0, reason);
         return nullptr;
     }
+    noteInputFile(*found); // no output of the run may be written over it
     return buildScene(SyntaxInput::file(file.get()), *found, diagnostics, options);
 }
 

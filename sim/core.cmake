@@ -9,7 +9,9 @@ add_library(kestrel_sim STATIC
   ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/step_limit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sleep_keeper.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/finite_state.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/finite_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fall_watch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/body_name.cpp)
 target_include_directories(kestrel_sim PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrel_sim PUBLIC kestrel_geometry kestrel_math)
 # What a viewer adds to the world and reads back from it: the pointer's pull, the contacts shown.

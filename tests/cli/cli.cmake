@@ -15,6 +15,8 @@ kestrel_add_test(cli_end_to_end_test
           ${CMAKE_CURRENT_LIST_DIR}/check_info_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/simulate_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/export_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/inputs_as_outputs_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/fall_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/usage_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/scene_warnings_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/no_driver_test.cpp

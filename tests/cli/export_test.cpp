@@ -116,7 +116,7 @@ TEST(ExportCommand, MotionThatStopsBeingFiniteFails) {
 }
 
 TEST(ExportCommand, AnInterruptLeavesNoTemporaryFiles) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         TemporaryFolder out;
         // Large frames keep the encoders busy, so temporary files exist when the signal comes.
         const CliRun run = runCliInterrupted(

@@ -117,7 +117,7 @@ TEST_F(TwoBodies, JsonHoldsSettingsAndBodiesInSceneOrder) {
     sim.advance(0.5f); // reports the initial position, not where the box has got to
     const auto doc = infoJson(sim, display);
     const auto& settings = doc.at("settings");
-    EXPECT_EQ(settings.at("gravity"), nlohmann::json::parse("[0, 0, -9.8]"));
+    EXPECT_EQ(settings.at("gravity"), nlohmann::ordered_json::parse("[0, 0, -9.8]"));
     EXPECT_EQ(settings.at("maxStep").dump(), "0.005");
     // The shortest text that reads back as the very float.
     EXPECT_EQ(settings.at("frameInterval").dump(), "0.03333333");

@@ -4,6 +4,7 @@ find_package(TBB REQUIRED)
 kestrel_add_test(collision_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/collision_scene_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/crowd_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collision_fcl_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collision_reuse_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collision_paths_test.cpp

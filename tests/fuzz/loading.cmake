@@ -1,9 +1,10 @@
-# Fuzz entry points that read files: the image readers alone, and a whole scene load with the
-# geometry and image it names. Like the syntax targets, every build replays their corpora once
+# Fuzz entry points that read files: the image readers alone, a whole scene load with the
+# geometry and image it names, and a mesh file imported as a body's is (in its own process). Like the syntax targets, every build replays their corpora once
 # as a test; with KESTREL_FUZZ (clang) they also become libFuzzer programs, run by scripts/fuzz.
-set(KESTREL_FILE_FUZZ_TARGETS image_read scene_load)
+set(KESTREL_FILE_FUZZ_TARGETS image_read scene_load mesh_import)
 set(KESTREL_FUZZ_LIBS_image_read kestrel_pixmill)
 set(KESTREL_FUZZ_LIBS_scene_load kestrel_cli kestrel_scene_loader kestrel_textures)
+set(KESTREL_FUZZ_LIBS_mesh_import kestrel_meshfiles kestrel_textures kestrel_pixmill)
 
 foreach(target IN LISTS KESTREL_FILE_FUZZ_TARGETS)
   set(entry ${CMAKE_CURRENT_LIST_DIR}/${target}_fuzz.cpp)

@@ -243,3 +243,33 @@ TEST_F(Textures, WithoutAContextImagesAreCheckedButNothingIsLoaded) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Textures, AScenesTexturesTogetherStayWithinItsBudget) {
+    const std::string a = unique("a"), b = unique("b"), c = unique("c");
+    addFakeImage(a, image(10, 10, 3)); // 400 bytes as a texture
+    addFakeImage(b, image(10, 10, 4)); // 400: what the GL keeps, not what the file has
+    addFakeImage(c, image(8, 8, 1));   // 256
+    {
+        const SceneTextureBudget budget(1000);
+        EXPECT_GT(loadTexture(a), 0);
+        EXPECT_GT(loadTexture(b), 0);
+        const int before = textureTable.count();
+        EXPECT_EQ(loadTexture(c), TextureOverBudget);
+        EXPECT_EQ(textureTable.count(), before);
+        EXPECT_GT(loadTexture(a), 0) << "a texture used twice is charged once";
+    }
+    // A later scene starts afresh, and pays for what an earlier one loaded.
+    EXPECT_GT(loadTexture(c), 0) << "no budget, no charge";
+    {
+        const SceneTextureBudget budget(700);
+        EXPECT_GT(loadTexture(a), 0);
+        EXPECT_EQ(loadTexture(b), TextureOverBudget);
+        EXPECT_GT(loadTexture(c), 0);
+    }
+    EXPECT_EQ(textureFailureText(TextureOverBudget),
+              " left out: the scene's textures would take more than 512 MB");
+}
+
+} // namespace

@@ -4,6 +4,10 @@
 #include "tests/images/image_fixtures.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <thread>
@@ -77,6 +81,66 @@ TEST_F(PixmillTest, AnInterruptRemovesUnfinishedFilesOnly) {
     EXPECT_EQ(scratch.list().size(), 2u + 3u);
     removeRegisteredTempFiles();
     EXPECT_EQ(scratch.list(), (std::vector<std::string>{"done.png", "many.txt"}));
+}
+
+// How a forked writer ended: its signal, or 1000 + its exit status.
+int endOfChild(pid_t child) {
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 1000 + WEXITSTATUS(status);
+}
+
+TEST_F(PixmillTest, EachInterruptRemovesTheFileUnlessTheProcessIgnoresIt) {
+    const std::string out = (scratch.path() / "out.txt").string();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool ignored : {false, true}) {
+            SCOPED_TRACE(std::to_string(signal) + (ignored ? " ignored" : ""));
+            const pid_t child = fork();
+            if (child == 0) {
+                if (ignored)
+                    std::signal(signal, SIG_IGN); // as nohup and a shell's background job do
+                removeTempFilesOnInterrupt();
+                AtomicFile file;
+                std::string reason;
+                if (!file.open(out, reason))
+                    _exit(2);
+                std::fputs("half\n", file.stream());
+                std::raise(signal);
+                _exit(file.commit(reason) ? 0 : 3);
+            }
+            EXPECT_EQ(endOfChild(child), ignored ? 1000 : signal);
+            EXPECT_EQ(scratch.list(), ignored ? std::vector<std::string>{"out.txt"}
+                                              : std::vector<std::string>{});
+            fs::remove(out);
+        }
+    }
+}
+
+TEST_F(PixmillTest, AnInterruptAmidThreadsCreatingFilesLeavesNone) {
+    // Threads open and drop temporary files as fast as they can while the signal comes: any
+    // file created after the handler looked would survive.
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = fork();
+        if (child == 0) {
+            removeTempFilesOnInterrupt();
+            for (int t = 0; t < 4; ++t) {
+                std::thread([this, t] {
+                    const std::string name = (scratch.path() / ("f" + std::to_string(t))).string();
+                    for (;;) {
+                        AtomicFile file;
+                        std::string reason;
+                        file.open(name, reason);
+                    }
+                }).detach();
+            }
+            usleep(20000);
+            kill(getpid(), SIGTERM);
+            for (;;)
+                pause();
+        }
+        ASSERT_EQ(endOfChild(child), SIGTERM);
+        ASSERT_EQ(scratch.list(), std::vector<std::string>{}) << "round " << round;
+    }
 }
 
 TEST_F(PixmillTest, ADeviceIsWrittenInPlaceNotReplaced) {

@@ -356,3 +356,25 @@ TEST_F(TexturedMeshFile, ATextureThatFailsIsAWarningAndTheColourShows) {
 }
 
 } // namespace
+
+namespace {
+
+// Answers are kept within the process; an edited file, or an edited file it names, is read
+// again.
+TEST_F(MeshFile, AnEditedFileIsReadAgain) {
+    write("box.mtl", "newmtl red\nKd 0.9 0.1 0.2\n");
+    const std::string file = write("box.obj", obj({box()}, {"cube"}, "box.mtl", {"red"}));
+    const auto colour = [&] {
+        const Pieces pieces = loadMeshFile(file, diagnostics);
+        return pieces.size() == 1 ? pieces[0]->materials[0].color.x : -1.0f;
+    };
+    EXPECT_NEAR(colour(), 0.9f, 1e-6f);
+    EXPECT_NEAR(colour(), 0.9f, 1e-6f);
+    write("box.mtl", "newmtl red\nKd 0.35 0.1 0.2\n"); // another size too: times are coarse
+    EXPECT_NEAR(colour(), 0.35f, 1e-6f) << "the material library changed";
+    write("box.obj", obj({box()}, {"cube"}));
+    EXPECT_EQ(colour(), 0.8f) << "the mesh file changed";
+    EXPECT_EQ(diagnostics.errorCount(), 0);
+}
+
+} // namespace
