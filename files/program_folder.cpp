@@ -1,9 +1,27 @@
 #include "files/program_folder.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
+namespace {
+
+std::mutex folderLock;
+std::string folderOverride; // guarded by folderLock
+
+} // namespace
+
+void setProgramFolder(const std::string& folder) {
+    const std::lock_guard<std::mutex> lock(folderLock);
+    folderOverride = folder;
+}
+
 std::string programFolder() {
+    {
+        const std::lock_guard<std::mutex> lock(folderLock);
+        if (!folderOverride.empty())
+            return folderOverride;
+    }
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : self.parent_path().string();

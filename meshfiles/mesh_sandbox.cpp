@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "files/program_folder.h"
 #include "meshfiles/import_cache.h"
 #include "meshfiles/importer_confinement.h"
 #include "meshfiles/mesh_wire.h"
@@ -34,12 +35,8 @@ bool executable(const std::string& path) {
 }
 
 std::string besideRunningProgram() {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return "";
-    std::string path(self, static_cast<std::size_t>(n));
-    return path.substr(0, path.find_last_of('/') + 1) + ProgramName;
+    const std::string folder = programFolder();
+    return folder.empty() ? std::string() : folder + "/" + ProgramName;
 }
 
 std::size_t residentBytes(pid_t pid) {

@@ -2,12 +2,15 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "collision/collision_scene.h"
 #include "files/bundled_data.h"
+#include "files/program_folder.h"
 #include "python/scene_session.h"
 #include "python/simulation_binding.h"
 
@@ -43,6 +46,25 @@ int threadsArgument(const std::optional<int>& threads) {
     error.attr("diagnostics") = diagnosticTuples(found);
     PyErr_SetObject(sceneErrorType, error.ptr());
     throw py::error_already_set();
+}
+
+// PREFIX/bin when this module is installed as PREFIX/lib/python3*/(dist|site)-packages/kestrel*.so
+// beside an installed kestrel-cli, else empty.
+std::string installedProgramsFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&installedProgramsFolder), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return {};
+    }
+    std::error_code error;
+    const std::filesystem::path module = std::filesystem::canonical(info.dli_fname, error);
+    if (error) {
+        return {};
+    }
+    const std::filesystem::path bin =
+        module.parent_path().parent_path().parent_path().parent_path() / "bin";
+    return std::filesystem::is_regular_file(bin / "kestrel-cli", error) ? bin.string()
+                                                                        : std::string();
 }
 
 py::object loadSession(const SceneSession::Source& source) {
@@ -81,6 +103,12 @@ them. Bad arguments raise TypeError, ValueError or IndexError and change nothing
 scene that does not load raises SceneError; motion that stops being finite raises
 NonFiniteMotion.)doc";
 
+    // Installed, the module sits in PREFIX/lib/python3/dist-packages and the programs it
+    // shares files with (the sample data, the mesh importer) in PREFIX/bin; in the build tree
+    // neither is there and the built ones are used.
+    if (const std::string programs = installedProgramsFolder(); !programs.empty()) {
+        setProgramFolder(programs);
+    }
     // As kestrel and kestrel-cli do: the sample scenes find their files from any folder.
     publishBundledDataFolder();
 
