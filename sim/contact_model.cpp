@@ -22,6 +22,14 @@ int ContactModel::detectContacts() {
 void ContactModel::statesAccepted() {
     acceptedOverlaps = tentativeOverlaps;
     acceptedOverlapsKnown = true;
+    if (passLength > 0.0f) {
+        const float previous = previousPass_ < 0.0f ? passLength : previousPass_;
+        const float steady = previous + 0.5f * passLength;
+        lag_ = previousPass_ < 0.0f
+                   ? steady
+                   : lag_ + (steady - lag_) * std::min(1.0f, passLength / LagMemory);
+        previousPass_ = passLength;
+    }
 }
 
 void ContactModel::keepTentativeOverlaps() {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "math/mat4.h"
+#include "math/pair_key.h"
 #include "math/vec3.h"
 #include "sim/contact_model.h"
 #include "sim/contact_support.h"
@@ -158,6 +159,7 @@ Vec3 inverseRotate(const RigidBody* body, const Vec3& w) {
 void ContactModel::evaluateContact(Contact* c) {
     const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
     evaluateAt(c, r);
+    c->approachSpeed = std::max(0.0f, -c->normalVelocity - lagSpeed(*c));
 }
 
 void ContactModel::evaluateAt(Contact* c, const Vec3 r[2]) {
@@ -183,27 +185,41 @@ bool ContactModel::approaching(const Contact& c) const {
     return false;
 }
 
-float ContactModel::normalTarget(const Contact& c, float e) {
-    // A rebound reverses the trailing approach, less the step of force the momentum is ahead
-    // by: the velocity set from the momentum moves the body a step earlier than the trailing
-    // one would, and rebounding from the momentum's approach gained height on every bounce (a
-    // cube dropped 1 cm with e = 0.5 kept bouncing 9 mm high).
+float ContactModel::normalTarget(const Contact& c, float e) const {
     if (c.apart)
         return c.leastNormalVelocity;
-    const float rebound = c.normalVelocity - (1.0f + e) * c.trailingNormalVelocity;
+    // Without restitution the approach stops, but for the step of force the momentum is ahead
+    // of the trailing velocity by. With it, the speed the momentum leaves, less the lag, rises
+    // as high as e times the approach speed would in the same recurrence.
+    const float rebound =
+        e > 0.0f ? e * c.approachSpeed - lagSpeed(c) : c.normalVelocity - c.trailingNormalVelocity;
     return std::max(rebound, c.leastNormalVelocity);
 }
 
+float ContactModel::lagSpeed(const Contact& c) const {
+    return approachAcceleration(c) * lag_;
+}
+
 float ContactModel::approachSlack() const {
-    if (!(subStepLength > 0.0f))
-        return ApproachSpeed;
-    return std::max(ApproachSpeed, SlackShare * RestingGapShare * tolerance / subStepLength);
+    const ContactScales k = scales();
+    if (!gapKeeping || !(subStepLength > 0.0f))
+        return k.approachSpeed();
+    return std::max(k.approachSpeed(), SlackShare * k.restingGap() / subStepLength);
+}
+
+void ContactModel::setWorld(const Vec3& gravity, float maxStep) {
+    gravity_ = gravity;
+    if (maxStep > 0.0f && std::isfinite(maxStep))
+        maxStep_ = maxStep;
+}
+
+float ContactModel::bounceThresholdInForce() const {
+    return scales().bounceThreshold(bounceThreshold);
 }
 
 void ContactModel::setGap(Contact* c, float gap) const {
-    c->gap = gap;
     c->leastNormalVelocity = 0.0f;
-    if (!(subStepLength > 0.0f))
+    if (!gapKeeping || !(subStepLength > 0.0f))
         return;
     // The tentative states moved the points by the trailing velocities over the pass; the
     // repeated pass moves them by the velocities the impulses leave. Keep the gap of the
@@ -212,17 +228,45 @@ void ContactModel::setGap(Contact* c, float gap) const {
     const float accepted = gap - c->trailingNormalVelocity * passLength;
     c->apart = accepted > tolerance && passLength > 0.0f;
     c->leastNormalVelocity = leastVelocity(gap, c->trailingNormalVelocity, c->apart);
+    if (c->apart) {
+        // The gap keeping may slow this pair before it touches; it would have met at the
+        // resting gap with the speed gravity adds over the rest of the way.
+        const float fall = accepted - scales().restingGap();
+        const float speed = c->approachSpeed;
+        const float meet = speed * speed + 2.0f * approachAcceleration(*c) * fall;
+        c->approachSpeed = meet > 0.0f ? std::sqrt(meet) : speed;
+    }
+}
+
+float ContactModel::approachAcceleration(const Contact& c) const {
+    // Gravity moves both points alike when both bodies move: only a still body's partner
+    // is drawn towards it. Normal from body1 to body0: approaching is -(a0 - a1) . n.
+    const float along = vec3Dot(&gravity_, &c.normal);
+    return (c.body1->still() ? -along : 0.0f) + (c.body0->still() ? along : 0.0f);
+}
+
+void ContactModel::recallApproaches() {
+    listed_.clear();
+    for (Contact& c : contacts) {
+        const std::uint64_t pair = pairKey(c.body0->sceneIndex, c.body1->sceneIndex);
+        listed_.push_back(pair);
+        if (!c.apart && !approaches_.empty())
+            c.approachSpeed = std::max(c.approachSpeed, approaches_.recall(pair));
+    }
+    approaches_.keepOnly(listed_);
 }
 
 float ContactModel::leastVelocity(float gap, float trailing, bool apart) const {
+    const ContactScales k = scales();
     const float accepted = gap - trailing * passLength;
-    const float resting = RestingGapShare * tolerance;
+    const float resting = k.restingGap();
     // Found ahead of time (the tentative states are a pass further on): a rebound now would
-    // start from up there and gain that height. The whole gap may close this pass.
+    // start from up there and gain that height. The whole gap may close this pass; the speed
+    // it came with is remembered for the meeting.
     if (apart)
         return (resting - accepted) / passLength;
     const float least = GapRelaxation * (resting - accepted) / subStepLength;
-    return gap < 0.0f ? std::min(least, MaxPartingSpeed) : least;
+    return gap < 0.0f ? std::min(least, k.maxPartingSpeed()) : least;
 }
 
 void ContactModel::setSupport(Contact* c, int count, const Vec3* offsets, const float* gaps) const {
@@ -234,7 +278,7 @@ void ContactModel::setSupport(Contact* c, int count, const Vec3* offsets, const 
         const float trailing =
             c->trailingNormalVelocity + vec3Dot(&c->relativeSpin, &c->supportLever[k]);
         c->supportLeast[k] =
-            subStepLength > 0.0f ? leastVelocity(gaps[k], trailing, c->apart) : 0.0f;
+            gapKeeping && subStepLength > 0.0f ? leastVelocity(gaps[k], trailing, c->apart) : 0.0f;
     }
 }
 
@@ -275,7 +319,9 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     ++stats.contactsResolved;
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = friction(i0, i1);
-    const float e = -c->normalVelocity < restingSpeed ? 0.0f : restitution(i0, i1);
+    const float e = c->approachSpeed < bounceThresholdInForce() ? 0.0f : restitution(i0, i1);
+    if (c->apart && e > 0.0f)
+        approaches_.remember(pairKey(i0, i1), c->approachSpeed);
     // An impact rebounds from the contact point, where the pair meets first. Once that point
     // no longer approaches, corners of the region still may (a face turning onto the other):
     // they meet without rebound.

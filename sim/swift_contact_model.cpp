@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collision/collision_scene.h"
+#include "math/pair_key.h"
 #include "sim/rigid_body.h"
 
 namespace {
@@ -76,10 +77,6 @@ void kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) 
     out[11] = state.position.z;
 }
 
-std::uint64_t pairKey(int first, int second) {
-    return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint32_t>(second);
-}
-
 } // namespace
 
 void SwiftContactModel::place(int id, const double values[12]) {
@@ -110,7 +107,7 @@ void SwiftContactModel::findAcceptedOverlaps() {
     if (scene->Query_Contact_Determination(reach(), nullptr, nullptr, nullptr, nullptr, nullptr)) {
         scene->Overlapping_Pairs(&count, &ids, nullptr, nullptr, nullptr);
         for (int i = 0; i < count; ++i)
-            acceptedOverlaps.push_back(pairKey(ids[2 * i], ids[2 * i + 1]));
+            acceptedOverlaps.push_back(orderedPairKey(ids[2 * i], ids[2 * i + 1]));
     }
     acceptedOverlapsKnown = true;
     for (int id = 0; id < static_cast<int>(bodiesById.size()); ++id) {
@@ -179,7 +176,7 @@ int SwiftContactModel::detectContacts() {
     if (overlap) {
         scene->Overlapping_Pairs(&overlaps, &overlapIds, &depths, &overlapPoints, &overlapNormals);
         for (int i = 0; i < overlaps; ++i)
-            tentativeOverlaps.push_back(pairKey(overlapIds[2 * i], overlapIds[2 * i + 1]));
+            tentativeOverlaps.push_back(orderedPairKey(overlapIds[2 * i], overlapIds[2 * i + 1]));
         for (std::uint64_t key : tentativeOverlaps) {
             if (!overlappedBefore(key))
                 return DetectIntersect; // the contact list is left as it was
@@ -212,6 +209,7 @@ int SwiftContactModel::detectContacts() {
         approach = approach || approaching(c);
         contacts.push_back(c);
     }
+    recallApproaches();
     if (!approach)
         return DetectAccept;
     resolveContacts();

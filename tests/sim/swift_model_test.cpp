@@ -146,7 +146,7 @@ TEST_F(Detection, OverlapTheAcceptedStatesHadIsPartedNotHalved) {
     EXPECT_EQ(sim->stats.passBoundHits, 0);
     EXPECT_EQ(sim->stats.halvings, 0);
     EXPECT_GT(c->current->position.z, 0.3f);
-    EXPECT_LE(c->current->velocity.z, ContactModel::MaxPartingSpeed + 1e-4f);
+    EXPECT_LE(c->current->velocity.z, ContactScales{}.maxPartingSpeed() + 1e-4f);
     // Out of the floor after a few seconds, and a landing on it from above halves again.
     for (int i = 0; i < 300 && c->current->position.z < 0.5f; ++i)
         sim->advance(0.01f);
