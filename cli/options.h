@@ -16,12 +16,20 @@ struct InfoOptions {
     bool json = false;
 };
 
+// The switches that turn the contact handling's departures from plain impulses off.
+struct MotionSwitches {
+    bool noSleep = false;
+    bool noGapKeeping = false;
+    std::optional<std::string> bounceThreshold; // m/s; default: derived from the scene
+};
+
 struct SimulateOptions {
     std::string scene;
     std::string seconds;
     std::optional<std::string> step;    // default: the scene's timer tick
     std::optional<std::string> csv;     // "-": standard output
     std::optional<std::string> threads; // default: defaultKitThreads()
+    MotionSwitches motion;
 };
 
 struct ExportOptions {
@@ -37,4 +45,5 @@ struct ExportOptions {
     std::optional<std::string> viewRotate; // X,Y,Z,DEGREES
     std::optional<std::string> frames;     // FIRST:LAST
     std::optional<std::string> threads;    // default: defaultKitThreads()
+    MotionSwitches motion;
 };

@@ -197,4 +197,34 @@ TEST(ThreadsOptionCheck, AWholeNumberFromOneToTheLimit) {
     }
 }
 
+// The switches reach the simulation as given; a bounce threshold must be a speed.
+TEST(MotionSwitchesCheck, FlagsAndTheBounceThreshold) {
+    struct Case {
+        MotionSwitches given;
+        bool valid;
+        MotionPlan plan;
+    } cases[] = {
+        {{}, true, {true, true, 0.0f}},
+        {{true, true, std::nullopt}, true, {false, false, 0.0f}},
+        {{false, false, "0.05"}, true, {true, true, 0.05f}},
+        {{false, false, "0"}, true, {true, true, 0.0f}},
+        {{false, false, "-1"}, false, {}},
+        {{false, false, "nan"}, false, {}},
+        {{false, false, ""}, false, {}},
+    };
+    for (const Case& c : cases) {
+        MotionPlan plan;
+        const std::string message = checkMotionSwitches(c.given, &plan);
+        const std::string shown = c.given.bounceThreshold.value_or("(absent)");
+        if (!c.valid) {
+            EXPECT_EQ(message.rfind("--bounce-threshold: ", 0), 0u) << shown << message;
+            continue;
+        }
+        EXPECT_EQ(message, "") << shown;
+        EXPECT_EQ(plan.sleep, c.plan.sleep) << shown;
+        EXPECT_EQ(plan.gapKeeping, c.plan.gapKeeping) << shown;
+        EXPECT_EQ(plan.bounceThreshold, c.plan.bounceThreshold) << shown;
+    }
+}
+
 } // namespace

@@ -260,3 +260,23 @@ TEST(ContactMotion, SmallAndHeavyBodiesMoveLikeTheirModel) {
 }
 
 } // namespace
+
+namespace {
+
+// With the gap keeping, a body placed nearer than the resting gap is eased up to it; without,
+// contacts only stop approaching and the body stays down, in contact, without halving.
+TEST(ContactMotion, GapKeepingCanBeTurnedOff) {
+    for (bool keeping : {true, false}) {
+        Motion m;
+        m.sim->setGapKeeping(keeping);
+        EXPECT_EQ(m.sim->gapKeeping(), keeping);
+        RigidBody* c = m.cube(Vec3{0, 0, 0.5f + 0.0002f});
+        m.run(2.0f);
+        const float gap = c->current->position.z - 0.5f;
+        const float resting = m.model->scales().restingGap();
+        EXPECT_NEAR(gap, keeping ? resting : 0.0002f, 2e-5f) << keeping;
+        EXPECT_EQ(m.sim->stats.halvings, 0) << keeping;
+    }
+}
+
+} // namespace

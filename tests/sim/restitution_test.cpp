@@ -120,4 +120,34 @@ TEST(Restitution, ReboundsAnswerTheCoefficientAtEveryHeightFrameAndShape) {
     }
 }
 
+// Below the bounce threshold an impact meets without a rebound; the threshold follows the scene's
+// gravity and step unless one is set, and setting 0 or less gives the derived one back.
+TEST(Restitution, TheBounceThresholdDecidesWhichImpactsRebound) {
+    struct Case {
+        float threshold; // m/s set; 0: derived
+        float drop;      // m; impact speeds 0.2, 2.4 and 4.4 m/s
+        bool rebounds;
+    } cases[] = {{0.0f, 0.3f, true},
+                 {0.0f, 0.002f, false},
+                 {3.0f, 0.3f, false},
+                 {3.0f, 1.0f, true},
+                 {-1.0f, 0.3f, true}};
+    for (const Case& k : cases) {
+        Drop d(Shape::FlatCube, 0.5f, k.drop, 0.001f);
+        d.sim->setBounceThreshold(k.threshold);
+        EXPECT_FLOAT_EQ(d.sim->bounceThreshold(), k.threshold > 0.0f ? k.threshold : 0.25f);
+        bool landed = false;
+        float highest = 0.0f; // after landing, m
+        for (float t = 0; t < 1.5f; t += d.frame) {
+            d.sim->advance(d.frame);
+            landed = landed || d.height() < 0.002f;
+            if (landed)
+                highest = std::max(highest, d.height());
+        }
+        ASSERT_TRUE(landed);
+        EXPECT_EQ(highest > 0.01f, k.rebounds) << k.threshold << " " << k.drop << " " << highest;
+        EXPECT_TRUE(highest > 0.01f || highest < 0.005f) << k.threshold << " " << k.drop;
+    }
+}
+
 } // namespace
