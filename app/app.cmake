@@ -23,6 +23,7 @@ add_library(kestrel_app_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_scenes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/motion_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_scene_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diagnostics_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_view.cpp

@@ -25,6 +25,9 @@ inline constexpr int Contacts = 32796;
 inline constexpr int Wireframe = 32797;
 inline constexpr int Axes = 32798;
 inline constexpr int SavePicture = 32799;
+inline constexpr int Sleep = 32800;           // Simulation > Sleep
+inline constexpr int GapKeeping = 32801;      // Simulation > Gap Keeping
+inline constexpr int BounceThreshold = 32802; // Simulation > Bounce Threshold...
 inline constexpr int Open = 57601;
 } // namespace Command
 

@@ -27,6 +27,7 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolButton;
+class MotionMenu;
 class SceneSimulation;
 
 // The message of a scene that could not be loaded: the path, then the loader's diagnostics.
@@ -147,6 +148,7 @@ class CMainDlg : public QDialog {
     // Owned; the context goes first, before the scene whose display lists live in it.
     std::unique_ptr<GlContext> glContext;
     std::unique_ptr<SceneSimulation> simulation;
+    MotionMenu* motionMenu = nullptr; // the Simulation menu's switches, owned by the window
     ViewNavigation view;
     bool stopped = true;
     float frameStep = 0.0f; // simulated seconds each drawn frame advances

@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/gl_view.h"
 #include "app/main_dlg.h"
+#include "app/motion_menu.h"
 #include "app/ogl_info.h"
 #include "app/save_frames_dlg.h"
 #include "render/gl_context.h"
@@ -89,6 +90,15 @@ void CMainDlg::buildSimulationMenu() {
     addCommand(simulationMenu, "Step", Command::Step, &CMainDlg::onStep,
                QKeySequence(Qt::Key_Right));
     addCommand(simulationMenu, "Reset", Command::Reset, &CMainDlg::onReset, QKeySequence("Ctrl+R"));
+    simulationMenu->addSeparator();
+    motionMenu = new MotionMenu(simulationMenu, this,
+                                [this]() -> Simulation* { return currentSimulation(); });
+    for (QAction* item : simulationMenu->actions()) {
+        const int command = item->data().toInt();
+        if (command == Command::Sleep || command == Command::GapKeeping ||
+            command == Command::BounceThreshold)
+            actions[command] = item;
+    }
 }
 
 void CMainDlg::buildViewMenu() {
