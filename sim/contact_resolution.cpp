@@ -335,7 +335,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     // the least normal velocity there, and the contact then goes back to its own point.
     if (w->plan < 0) {
         w->plan = static_cast<int>(plans->size());
-        plans->push_back(planSupport(*c));
+        plans->push_back(planSupport(*c, scales()));
     }
     const PressurePoint at = pressurePoint(*c, mu, &(*plans)[w->plan]);
     const Vec3& shift = at.offset;
@@ -391,7 +391,7 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
 
     // Sliding impulse: along the normal tilted against the sliding direction by mu.
     Vec3 d = n;
-    if (!(static_cast<double>(s) < 1e-6)) {
+    if (!(static_cast<double>(s) < scales().approachSpeed())) {
         Vec3 slide, a, b;
         vec3Scale(&a, &t1, vt1);
         vec3Scale(&b, &t2, vt2);

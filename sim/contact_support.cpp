@@ -106,7 +106,7 @@ struct Region {
     double at[Contact::SupportCornersAtMost][2] = {};
 };
 
-Region regionOf(const Contact& c) {
+Region regionOf(const Contact& c, double pointRegion) {
     Region g;
     const D3 n = d3(c.normal);
     double farthest = 0.0;
@@ -121,7 +121,7 @@ Region regionOf(const Contact& c) {
         }
     }
     const double size = std::sqrt(farthest);
-    if (!(size > 1e-6))
+    if (!(size > pointRegion))
         return g;
     D3 u = d3(c.supportOffset[b]) - d3(c.supportOffset[a]);
     u = u - dot(u, n) * n;
@@ -262,12 +262,13 @@ Motion motionAt(const double v[kMaxUnknowns]) {
 
 } // namespace
 
-SupportPlan planSupport(const Contact& c) {
+SupportPlan planSupport(const Contact& c, const ContactScales& scales) {
     SupportPlan plan;
-    plan.planned = true;
+    plan.pointRegion = scales.pointRegion();
+    plan.slidingSpeed = scales.approachSpeed();
     if (c.supportCount < 2)
         return plan;
-    const Region g = regionOf(c);
+    const Region g = regionOf(c, plan.pointRegion);
     plan.dims = g.dims;
     if (g.dims == 0)
         return plan;
@@ -314,11 +315,6 @@ SupportPlan planSupport(const Contact& c) {
     return plan;
 }
 
-PressurePoint pressurePoint(const Contact& c, float mu) {
-    SupportPlan plan = planSupport(c);
-    return pressurePoint(c, mu, &plan);
-}
-
 PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     const SupportPlan& plan = *planned;
     PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, Vec3{}, false};
@@ -354,7 +350,7 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     // a couple (j times the pressure point's offset, crossed with the normal) per axis.
     const double slide = std::hypot(now.v[1], now.v[2]);
     D3 direction = f.n;
-    if (slide >= 1e-6)
+    if (slide >= plan.slidingSpeed)
         direction = direction - (mu / slide) * (now.v[1] * f.t[0] + now.v[2] * f.t[1]);
     Motion columns[kMaxUnknowns];
     columns[0] = change(c, f, direction, D3{});
@@ -371,7 +367,7 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     D3 impulse = x[0] * direction;
     double u[2] = {x[1], dims == 2 ? x[2] : 0.0};
     bool stick = false;
-    if (found && slide >= 1e-6) {
+    if (found && slide >= plan.slidingSpeed) {
         // Friction that would reverse the sliding does work: stick instead.
         double after[2] = {now.v[1], now.v[2]};
         for (int j = 0; j <= dims; ++j) {

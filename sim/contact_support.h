@@ -2,6 +2,7 @@
 
 #include "math/vec3.h"
 #include "sim/contact.h"
+#include "sim/contact_scales.h"
 
 // The normal velocity of support corner k of the contact, m/s (negative: approaching).
 float supportNormalVelocity(const Contact& c, int k);
@@ -24,7 +25,9 @@ struct PressurePoint {
 // It holds while the bodies' positions and orientations do (one resolution of the contact list),
 // so a contact resolved round after round fits and factors it once.
 struct SupportPlan {
-    bool planned = false;
+    // Regions smaller than this are a point (m); slower tangential motion is no sliding (m/s).
+    double pointRegion = 1e-6;
+    double slidingSpeed = 1e-6;
     int dims = 0; // 2: an area, 1: a segment, 0: a point (no fit)
     bool fitted = false;
     double axis[2][3] = {};                           // unit tangents of the region
@@ -50,7 +53,7 @@ struct SupportPlan {
     // round.
     Elimination sticking[2];
 };
-SupportPlan planSupport(const Contact& c);
+SupportPlan planSupport(const Contact& c, const ContactScales& scales);
 
 // Where on the contact's support region the pair's one normal impulse is to act. The point found is
 // the centre of pressure: the one where a single impulse leaves every corner of the region at its
@@ -58,6 +61,5 @@ SupportPlan planSupport(const Contact& c);
 // by an impulse off its centre. When no point of the region can do that (the pair turns away from
 // part of it, or the point lies outside), the nearest point of the region, or the corner that
 // approaches most. The contact point itself for a contact without a region.
-PressurePoint pressurePoint(const Contact& c, float mu);
-// The same from a plan of the contact made on the present positions.
+// From a plan of the contact made on the present positions.
 PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* plan);

@@ -103,6 +103,7 @@ void SwiftContactModel::findAcceptedOverlaps() {
     int count = 0;
     const int* ids = nullptr;
     acceptedOverlaps.clear();
+    scene->setLengthScale(tolerance);
     scene->setEveryPair(true);
     if (scene->Query_Contact_Determination(reach(), nullptr, nullptr, nullptr, nullptr, nullptr)) {
         scene->Overlapping_Pairs(&count, &ids, nullptr, nullptr, nullptr);
@@ -159,6 +160,7 @@ int SwiftContactModel::detectContacts() {
     const double* normals = nullptr;
     const double* distances = nullptr;
     ++detections;
+    scene->setLengthScale(tolerance);
     // Halving needs only the first overlap; parting the known ones needs them all, and the
     // other pairs.
     scene->setEveryPair(!acceptedOverlaps.empty());
