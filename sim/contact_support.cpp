@@ -141,6 +141,49 @@ Region regionOf(const Contact& c, double pointRegion) {
     return g;
 }
 
+// The mean distance of the region's area from its centroid (0 for a segment): the integral of
+// the distance over each triangle of the fan from the centroid, in closed form (r^3 / 3 over
+// the angle, r = h / cos(phi) from the foot of the perpendicular on the edge).
+double meanDistance(const Contact& c, const Region& g) {
+    const int n = c.supportCount;
+    if (g.dims != 2 || n < 3)
+        return 0.0;
+    double area = 0.0, cx = 0.0, cy = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double* a = g.at[k];
+        const double* b = g.at[(k + 1) % n];
+        const double w = a[0] * b[1] - a[1] * b[0];
+        area += w;
+        cx += (a[0] + b[0]) * w;
+        cy += (a[1] + b[1]) * w;
+    }
+    if (!(std::fabs(area) > 0.0))
+        return 0.0;
+    cx /= 3.0 * area;
+    cy /= 3.0 * area;
+    const auto primitive = [](double phi) {
+        const double sec = 1.0 / std::cos(phi), tan = std::tan(phi);
+        return 0.5 * (sec * tan + std::log(sec + tan));
+    };
+    double integral = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double ax = g.at[k][0] - cx, ay = g.at[k][1] - cy;
+        const double bx = g.at[(k + 1) % n][0] - cx, by = g.at[(k + 1) % n][1] - cy;
+        const double ex = bx - ax, ey = by - ay, length = std::hypot(ex, ey);
+        if (!(length > 0.0))
+            continue;
+        const double cross = ax * ey - ay * ex; // twice the fan triangle's signed area
+        const double h = std::fabs(cross) / length;
+        if (!(h > 0.0))
+            continue;
+        const double along0 = (ax * ex + ay * ey) / length, along1 = along0 + length;
+        const double side = cross > 0.0 ? 1.0 : -1.0;
+        integral += side * h * h * h / 3.0 *
+                    (primitive(std::atan(along1 / h)) - primitive(std::atan(along0 / h)));
+    }
+    return std::fabs(integral / (0.5 * area));
+}
+
 // Whether (p, q) lies in the region (corners in order, either way round); if not, the nearest
 // point of its boundary.
 bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
@@ -290,6 +333,7 @@ SupportPlan planSupport(const Contact& c, const ContactScales& scales) {
             rhs[i] += row[i] * c.supportLeast[k];
         }
     }
+    plan.twistReach = meanDistance(c, g);
     plan.fitted = solve(dims + 1, m, rhs, plan.fit);
     if (!plan.fitted)
         return plan;
@@ -377,6 +421,7 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
         stick = after[0] * now.v[1] + after[1] * now.v[2] < 0.0;
     }
     double twist = 0.0;
+    bool twistHeld = false; // sticking held the turning too, within friction
     if (stick) {
         // Sticking, an area also holds against turning about the normal, as far as friction
         // over it can: a single point of friction let resting bodies turn and walk. Along an
@@ -411,14 +456,9 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
             if (!found || turning == 1)
                 break;
             // Friction spread over the region resists turning with at most mu times the push
-            // times two thirds of its reach from the point pushed (a disc's share).
-            const double push = held[0];
-            double reach = 0.0;
-            const double p = push > 0.0 ? held[3] / push : 0.0;
-            const double q = push > 0.0 && dims == 2 ? held[4] / push : 0.0;
-            for (int kk = 0; kk < c.supportCount; ++kk)
-                reach = std::max(reach, std::hypot(g.at[kk][0] - p, g.at[kk][1] - q));
-            if (std::fabs(twist) <= mu * push * reach * (2.0 / 3.0))
+            // times the region's mean distance; beyond, it slides round at that torque.
+            twistHeld = std::fabs(twist) <= mu * held[0] * plan.twistReach;
+            if (twistHeld)
                 break;
         }
         impulse = held[0] * f.n + held[1] * f.t[0] + held[2] * f.t[1];
@@ -442,7 +482,15 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
         return {toVec3(edge), static_cast<float>(least), Vec3{}, Vec3{}, false};
     }
     const D3 at = p * g.axis[0] + q * g.axis[1];
-    const D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n) + twist * f.n;
+    D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n) + twist * f.n;
+    if (!twistHeld && dims == 2 && mu > 0.0f && plan.change[5][5] > 0.0) {
+        // Turning about the normal that sticking did not hold: Coulomb friction over the area
+        // brakes it with at most mu times the push times the mean distance, and never past a
+        // stop. A push at the centre of pressure alone left a spinning body spinning.
+        const double spin = now.v[5] + change(c, f, impulse, couple).v[5];
+        const double most = mu * push * plan.twistReach;
+        couple = couple + std::clamp(-spin / plan.change[5][5], -most, most) * f.n;
+    }
     return {toVec3(at), static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), toVec3(impulse),
             toVec3(couple), true};
 }

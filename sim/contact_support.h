@@ -33,7 +33,11 @@ struct SupportPlan {
     double axis[2][3] = {};                           // unit tangents of the region
     double at[Contact::SupportCornersAtMost][2] = {}; // corners along the axes, m
     double fit[3] = {};                               // least normal velocity: a + b p + c q
-    double offset[2][3] = {};                         // contact point from each body, world, m
+    // An area's mean distance from its centroid, m: friction spread evenly over it resists
+    // turning about the normal with at most mu times the push times this (0.383 a for a
+    // square of side a, 2/3 r for a disc).
+    double twistReach = 0.0;
+    double offset[2][3] = {}; // contact point from each body, world, m
     // Motion change per unit impulse along the normal and both axes, per unit couple about
     // axis x normal for each axis, and per unit couple about the normal.
     double change[6][6] = {};
