@@ -43,10 +43,6 @@ inline Vec3 transformed(const Mat4& m, const Vec3& p) {
     return r;
 }
 
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Contact point relative to the centre of mass, world orientation (a pure rotation).
 Vec3 offset(const RigidBody* body, const Vec3* point) {
     Vec3 r;
@@ -300,7 +296,7 @@ void ContactModel::applyFrictionlessImpulse(Contact* c, float e) {
     const float j = wanted / (k[1] + k[0] + c->body1->inverseMass + c->body0->inverseMass);
     Vec3 impulse;
     vec3Scale(&impulse, &n, j);
-    if (!finite(impulse)) {
+    if (!vec3Finite(impulse)) {
         ++stats.nonFiniteImpulses;
         return;
     }
@@ -342,7 +338,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     if (at.solved) {
         // The push spread over the region: its resultant at the contact point and the couple
         // that puts it at the centre of pressure.
-        if (!finite(at.impulse) || !finite(at.couple)) {
+        if (!vec3Finite(at.impulse) || !vec3Finite(at.couple)) {
             ++stats.nonFiniteImpulses;
             return;
         }
@@ -428,7 +424,7 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
         mat4TransformPoint(&impulse, &inverse, &target);
         o = afterImpulse(*c, r, impulse);
     }
-    if (!finite(impulse)) {
+    if (!vec3Finite(impulse)) {
         ++stats.nonFiniteImpulses;
         return;
     }
