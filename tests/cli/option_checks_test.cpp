@@ -157,12 +157,12 @@ TEST(SimulateOptionChecks, NonsenseIsRefused) {
     for (const Case& c : cases) {
         SimulatePlan plan;
         const std::string message =
-            checkSimulateOptions(SimulateOptions{"s.scn", c.seconds, c.step, c.csv, {}}, &plan);
+            checkSimulateOptions(SimulateOptions{"s.scn", c.seconds, c.step, c.csv, {}, {}}, &plan);
         EXPECT_NE(message.find(c.expected), std::string::npos)
             << c.seconds << ": \"" << message << "\"";
     }
     SimulatePlan plan;
-    EXPECT_EQ(checkSimulateOptions(SimulateOptions{"s.scn", "2", "0.01", "-", {}}, &plan), "");
+    EXPECT_EQ(checkSimulateOptions(SimulateOptions{"s.scn", "2", "0.01", "-", {}, {}}, &plan), "");
     EXPECT_EQ(plan.seconds, 2.0f);
     EXPECT_EQ(plan.step, 0.01f);
 }
