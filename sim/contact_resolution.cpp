@@ -408,7 +408,7 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
     // impulse that leaves no tangential velocity and -e times the normal one.
     const float after1 = vec3Dot(&o.relativeVelocity, &t1);
     const float after2 = vec3Dot(&o.relativeVelocity, &t2);
-    if (after2 * vt2 + after1 * vt1 < 0.0f) {
+    if (frictionReverses(vt1, vt2, after1, after2)) {
         if (!frame->inverted) {
             // A singular K leaves the identity: D itself is applied.
             mat4Inverse(&frame->inverse, &k);

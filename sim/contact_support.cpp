@@ -418,7 +418,7 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
             for (int t = 0; t < 2; ++t)
                 after[t] += x[j] * columns[j].v[1 + t];
         }
-        stick = after[0] * now.v[1] + after[1] * now.v[2] < 0.0;
+        stick = frictionReverses(now.v[1], now.v[2], after[0], after[1]);
     }
     double twist = 0.0;
     bool twistHeld = false; // sticking held the turning too, within friction

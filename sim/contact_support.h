@@ -4,6 +4,12 @@
 #include "sim/contact.h"
 #include "sim/contact_scales.h"
 
+// Whether the sliding impulse turned the tangential velocity (t1, t2 along two tangents, m/s)
+// against the way it slid before: such friction would do work, and the contact sticks instead.
+template <class T> bool frictionReverses(T before1, T before2, T after1, T after2) {
+    return after1 * before1 + after2 * before2 < T(0);
+}
+
 // The normal velocity of support corner k of the contact, m/s (negative: approaching).
 float supportNormalVelocity(const Contact& c, int k);
 
