@@ -12,6 +12,7 @@
 #include "sim/contact_scales.h"
 #include "sim/contact_snapshot.h"
 #include "sim/contact_support.h"
+#include "sim/overlap_book.h"
 #include "sim/pair_table.h"
 
 class RigidBody;
@@ -77,25 +78,17 @@ class ContactModel {
     float lagSpeed(const Contact& c) const;
     void resolveContacts();
 
-    // Overlaps are told apart by whether the accepted states had them: a new one halves the
-    // pass, one that was there already (bodies placed into each other, or rounding the halving
-    // cannot get below) is parted by its contact. Pair keys are (first id << 32) | second id,
-    // sorted.
     // The tentative states the latest detection saw have become the accepted ones.
     void statesAccepted();
     // The accepted states changed behind the detection's back (a reset, a new body): their
-    // overlaps are to be found again.
+    // overlaps are to be found again, and no approach is remembered.
     void forgetAcceptedStates() {
-        acceptedOverlapsKnown = false;
+        overlaps.known = false;
         approaches_.clear();
     }
     // Halving cannot get away from the latest detection's overlaps: part them from now on.
-    void keepTentativeOverlaps();
-    // Whether the pair overlapped in the accepted states.
-    bool overlappedBefore(std::uint64_t key) const;
-    std::vector<std::uint64_t> acceptedOverlaps;
-    std::vector<std::uint64_t> tentativeOverlaps; // of the latest detection
-    bool acceptedOverlapsKnown = false;
+    void keepTentativeOverlaps() { overlaps.keepTentative(); }
+    OverlapBook overlaps;
 
     int tableSize() const { return tableSize_; }
 

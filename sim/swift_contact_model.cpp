@@ -102,15 +102,15 @@ void SwiftContactModel::findAcceptedOverlaps() {
     }
     int count = 0;
     const int* ids = nullptr;
-    acceptedOverlaps.clear();
+    overlaps.accepted.clear();
     scene->setLengthScale(tolerance);
     scene->setEveryPair(true);
     if (scene->Query_Contact_Determination(reach(), nullptr, nullptr, nullptr, nullptr, nullptr)) {
         scene->Overlapping_Pairs(&count, &ids, nullptr, nullptr, nullptr);
         for (int i = 0; i < count; ++i)
-            acceptedOverlaps.push_back(orderedPairKey(ids[2 * i], ids[2 * i + 1]));
+            overlaps.accepted.push_back(orderedPairKey(ids[2 * i], ids[2 * i + 1]));
     }
-    acceptedOverlapsKnown = true;
+    overlaps.known = true;
     for (int id = 0; id < static_cast<int>(bodiesById.size()); ++id) {
         if (bodiesById[id])
             place(id, placements[id].values);
@@ -152,7 +152,7 @@ bool SwiftContactModel::makeContact(const int ids[2], const double p[6], const d
 }
 
 int SwiftContactModel::detectContacts() {
-    if (!acceptedOverlapsKnown)
+    if (!overlaps.known)
         findAcceptedOverlaps();
     int pairs = 0;
     const int* ids = nullptr;
@@ -163,10 +163,10 @@ int SwiftContactModel::detectContacts() {
     scene->setLengthScale(tolerance);
     // Halving needs only the first overlap; parting the known ones needs them all, and the
     // other pairs.
-    scene->setEveryPair(!acceptedOverlaps.empty());
+    scene->setEveryPair(!overlaps.accepted.empty());
     const bool overlap =
         scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals);
-    int overlaps = 0;
+    int overlapCount = 0;
     const int* overlapIds = nullptr;
     const double* depths = nullptr;
     const double* overlapPoints = nullptr;
@@ -174,17 +174,18 @@ int SwiftContactModel::detectContacts() {
     const int* supportCounts = nullptr;
     const double* support = nullptr;
     scene->Support_Regions(&supportCounts, &support);
-    tentativeOverlaps.clear();
+    overlaps.tentative.clear();
     if (overlap) {
-        scene->Overlapping_Pairs(&overlaps, &overlapIds, &depths, &overlapPoints, &overlapNormals);
-        for (int i = 0; i < overlaps; ++i)
-            tentativeOverlaps.push_back(orderedPairKey(overlapIds[2 * i], overlapIds[2 * i + 1]));
-        for (std::uint64_t key : tentativeOverlaps) {
-            if (!overlappedBefore(key))
+        scene->Overlapping_Pairs(&overlapCount, &overlapIds, &depths, &overlapPoints,
+                                 &overlapNormals);
+        for (int i = 0; i < overlapCount; ++i)
+            overlaps.tentative.push_back(orderedPairKey(overlapIds[2 * i], overlapIds[2 * i + 1]));
+        for (std::uint64_t key : overlaps.tentative) {
+            if (!overlaps.overlappedBefore(key))
                 return DetectIntersect; // the contact list is left as it was
         }
     }
-    if (pairs == 0 && overlaps == 0)
+    if (pairs == 0 && overlapCount == 0)
         return DetectAccept;
     detectedPairs.clear();
     pairsDetection = detections;
@@ -193,7 +194,7 @@ int SwiftContactModel::detectContacts() {
     // Overlaps the accepted states had already are contacts at a negative gap.
     contacts.clear();
     bool approach = false;
-    for (int i = 0; i < pairs + overlaps; ++i) {
+    for (int i = 0; i < pairs + overlapCount; ++i) {
         Contact c;
         const bool near = i < pairs;
         const int k = near ? i : i - pairs;

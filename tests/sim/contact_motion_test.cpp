@@ -115,7 +115,7 @@ TEST(ContactMotion, BodiesPlacedIntoEachOtherPartAndRestWhileOthersMoveOn) {
         m.run(3.0f); // parting 0.13 m against the floor's friction takes two seconds
         EXPECT_EQ(m.sim->stats.passBoundHits, 0) << k.name;
         // Parted: the accepted states overlap nowhere, and both cubes are out of the floor.
-        EXPECT_TRUE(m.model->acceptedOverlaps.empty()) << k.name;
+        EXPECT_TRUE(m.model->overlaps.accepted.empty()) << k.name;
         for (const RigidBody* c : {a, b})
             EXPECT_GT(c->current->position.z, 0.5f) << k.name;
         // The far body fell and landed as it would alone.

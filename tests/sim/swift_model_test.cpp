@@ -151,7 +151,7 @@ TEST_F(Detection, OverlapTheAcceptedStatesHadIsPartedNotHalved) {
     for (int i = 0; i < 300 && c->current->position.z < 0.5f; ++i)
         sim->advance(0.01f);
     EXPECT_GE(c->current->position.z, 0.5f);
-    EXPECT_TRUE(model->acceptedOverlaps.empty());
+    EXPECT_TRUE(model->overlaps.accepted.empty());
     setMotion(c, Vec3{0, 0, -40});
     const long long halvings = sim->stats.halvings;
     sim->advance(0.01f);
