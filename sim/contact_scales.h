@@ -24,8 +24,8 @@ struct ContactScales {
 
     // Shares of the tolerance per longest step (a speed).
     // Normal velocities closer to the wanted one than this are rounding noise left by the
-    // impulses themselves; counting them made resting stacks repeat their passes hundreds of
-    // times per sub-step. Also the tangential speed below which a contact does not slide.
+    // impulses themselves, which resting stacks would otherwise answer pass after pass. Also
+    // the tangential speed below which a contact does not slide.
     static constexpr float ApproachShare = 1e-5f;
     // Fastest a pair that already overlapped in the accepted states is parted: the gap keeping
     // would part a deep overlap at its depth's share per sub-step, which throws bodies placed

@@ -424,8 +424,8 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     bool twistHeld = false; // sticking held the turning too, within friction
     if (stick) {
         // Sticking, an area also holds against turning about the normal, as far as friction
-        // over it can: a single point of friction let resting bodies turn and walk. Along an
-        // edge it did not help (an L-prism wedged on an edge in the demo crept at 7 mm/s).
+        // over it can: a single point of friction lets resting bodies turn and walk. An edge
+        // has no area to hold with.
         Motion all[kMaxUnknowns];
         int rowsOf[kMaxUnknowns], n = 0;
         for (int j = 0; j < 3; ++j) {
