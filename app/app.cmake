@@ -35,6 +35,7 @@ add_library(kestrel_app_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/body_list_dock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_dock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/keys_dlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/motion_menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_scene_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diagnostics_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl_view.cpp

@@ -43,6 +43,9 @@ inline constexpr int Shadows = 32814;
 inline constexpr int InspectPanel = 32815;
 inline constexpr int BodiesPanel = 32816;
 inline constexpr int PlotPanel = 32817;
+inline constexpr int Sleep = 32818;           // Simulation > Sleep
+inline constexpr int GapKeeping = 32819;      // Simulation > Gap Keeping
+inline constexpr int BounceThreshold = 32820; // Simulation > Bounce Threshold...
 inline constexpr int Open = 57601;
 } // namespace Command
 

@@ -37,6 +37,7 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolButton;
+class MotionMenu;
 class SceneSimulation;
 
 // The name Save Picture writes to: `path`, with ".png" added when it has no extension.
@@ -207,6 +208,7 @@ class CMainDlg : public QDialog {
     std::unique_ptr<GlContext> glContext;
     int pictureSamples_ = 0;
     std::unique_ptr<SceneSimulation> simulation;
+    MotionMenu* motionMenu = nullptr; // the Simulation menu's switches, owned by the window
     ViewNavigation view;
     bool stopped = true;
     float frameStep = 0.0f; // simulated seconds each drawn frame advances

@@ -16,6 +16,7 @@
 #include "app/inspect_dock.h"
 #include "app/keys_dlg.h"
 #include "app/main_dlg.h"
+#include "app/motion_menu.h"
 #include "app/ogl_info.h"
 #include "app/plot_dock.h"
 #include "app/save_frames_dlg.h"
@@ -107,6 +108,15 @@ void CMainDlg::buildSimulationMenu() {
                QKeySequence(Qt::Key_Plus));
     addCommand(simulationMenu, "S&lower", Command::Slower, &CMainDlg::onSlower,
                QKeySequence(Qt::Key_Minus));
+    simulationMenu->addSeparator();
+    motionMenu = new MotionMenu(simulationMenu, this,
+                                [this]() -> Simulation* { return currentSimulation(); });
+    for (QAction* item : simulationMenu->actions()) {
+        const int command = item->data().toInt();
+        if (command == Command::Sleep || command == Command::GapKeeping ||
+            command == Command::BounceThreshold)
+            actions[command] = item;
+    }
 }
 
 void CMainDlg::buildViewMenu() {

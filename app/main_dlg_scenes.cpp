@@ -9,6 +9,7 @@
 #include "app/gl_view.h"
 #include "app/main_dlg.h"
 #include "app/mesh_scene.h"
+#include "app/motion_menu.h"
 #include "app/open_scene_dlg.h"
 #include "app/recent_files.h"
 #include "app/scene_paths.h"
@@ -160,6 +161,8 @@ bool CMainDlg::reloadScene() {
 void CMainDlg::takeScene(SceneLoad load, const QString& path) {
     glContext->makeCurrent();
     simulation = std::move(load.scene);
+    if (motionMenu)
+        motionMenu->apply(simulation.get());
     simulatedTime = 0.0;
     meter.clear();
     currentPath = QFileInfo(path).absoluteFilePath();

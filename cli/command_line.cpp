@@ -80,6 +80,20 @@ CLI::Option* addThreads(CLI::App* command, std::string& value) {
         ->type_name("N");
 }
 
+// The motion switches of simulate and export; --bounce-threshold kept as text.
+CLI::Option* addMotionSwitches(CLI::App* command, MotionSwitches& switches, std::string& bounce) {
+    command->add_flag("--no-sleep", switches.noSleep,
+                      "Keep every body awake (resting bodies otherwise fall asleep)");
+    command->add_flag("--no-gap-keeping", switches.noGapKeeping,
+                      "Contacts only stop approaching: no resting gap kept, no slowing of pairs "
+                      "about to meet");
+    return command
+        ->add_option("--bounce-threshold", bounce,
+                     "Approaches slower than SPEED meet without a rebound (default, or 0: "
+                     "derived from gravity, the step and the tolerance)")
+        ->type_name("SPEED");
+}
+
 struct Commands {
     CheckOptions check;
     InfoOptions info;
@@ -93,6 +107,8 @@ struct Commands {
     std::string exportFrames;
     std::string exportVideo;
     std::string exportSamples;
+    std::string simulateBounce;
+    std::string exportBounce;
     std::function<int()> run;
 };
 
@@ -139,7 +155,11 @@ void addSimulate(CLI::App& app, Commands& c) {
     CLI::Option* threads = addThreads(cmd, c.simulateThreads);
     addAllowMissing(cmd, o.allowMissing);
     addQuiet(cmd, o.quiet);
-    cmd->callback([&c, step, csv, threads] {
+    CLI::Option* bounce = addMotionSwitches(cmd, o.motion, c.simulateBounce);
+    cmd->callback([&c, step, csv, threads, bounce] {
+        if (bounce->count() > 0) {
+            c.simulate.motion.bounceThreshold = c.simulateBounce;
+        }
         if (step->count() > 0) {
             c.simulate.step = c.simulateStep;
         }
@@ -198,7 +218,11 @@ void addExport(CLI::App& app, Commands& c) {
     CLI::Option* threads = addThreads(cmd, c.exportThreads);
     addAllowMissing(cmd, o.allowMissing);
     addQuiet(cmd, o.quiet);
-    cmd->callback([&c, rotate, frames, threads, video, samples] {
+    CLI::Option* bounce = addMotionSwitches(cmd, o.motion, c.exportBounce);
+    cmd->callback([&c, rotate, frames, threads, video, samples, bounce] {
+        if (bounce->count() > 0) {
+            c.exporting.motion.bounceThreshold = c.exportBounce;
+        }
         if (samples->count() > 0) {
             c.exporting.samples = c.exportSamples;
         }

@@ -54,6 +54,7 @@ int runExport(const ExportOptions& options) {
     if (plan.threads > 0) {
         loaded.scene->setWorkerThreads(plan.threads);
     }
+    applyMotionSwitches(plan.motion, loaded.scene.get());
     warnAboutScene(*loaded.scene, options.scene, diagnostics);
     const FrameExportPlan& steps = plan.steps;
     if (std::string message =

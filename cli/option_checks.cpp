@@ -9,6 +9,7 @@
 #include "cli/float_text.h"
 #include "collision/collision_scene.h"
 #include "render/view.h"
+#include "sim/simulation.h"
 
 namespace {
 
@@ -181,7 +182,27 @@ std::string checkSimulateOptions(const SimulateOptions& o, SimulatePlan* plan) {
                        ? named("--csv", "needs a file name, or - for standard output")
                        : std::string();
         },
-        [&] { return parseThreadsOption(o.threads, &plan->threads); });
+        [&] { return parseThreadsOption(o.threads, &plan->threads); },
+        [&] { return checkMotionSwitches(o.motion, &plan->motion); });
+}
+
+std::string checkMotionSwitches(const MotionSwitches& switches, MotionPlan* plan) {
+    plan->sleep = !switches.noSleep;
+    plan->gapKeeping = !switches.noGapKeeping;
+    plan->bounceThreshold = 0.0f;
+    if (!switches.bounceThreshold)
+        return "";
+    std::string message =
+        parseFloatOption("--bounce-threshold", *switches.bounceThreshold, &plan->bounceThreshold);
+    if (message.empty() && !(plan->bounceThreshold >= 0.0f))
+        message = named("--bounce-threshold", "must be a speed of 0 or more (0: the default)");
+    return message;
+}
+
+void applyMotionSwitches(const MotionPlan& plan, Simulation* simulation) {
+    simulation->sleep.enabled = plan.sleep;
+    simulation->setGapKeeping(plan.gapKeeping);
+    simulation->setBounceThreshold(plan.bounceThreshold);
 }
 
 std::string parseFrameRange(std::string_view text, long long* first, long long* last) {
@@ -266,6 +287,7 @@ std::string checkExportOptions(const ExportOptions& o, ExportPlan* plan) {
         [&] { return o.viewRotate ? parseViewRotate(*o.viewRotate, &plan->viewRotation) : ""; },
         [&] { return checkWhere(o.where); },
         [&] { return parseThreadsOption(o.threads, &plan->threads); },
+        [&] { return checkMotionSwitches(o.motion, &plan->motion); },
         [&] { return checkFrameExport(s, &plan->steps); },
         [&] {
             return plan->steps.frames > 0

@@ -11,6 +11,8 @@
 #include "scene/frame_steps.h"
 #include "sim/sub_step_budget.h"
 
+class Simulation;
+
 // Every check returns an empty text when the value is usable, otherwise one line saying which
 // option is wrong and why; the caller treats that as a usage error.
 
@@ -23,10 +25,21 @@ std::string parseIntOption(std::string_view option, std::string_view text, int* 
 // kit's default then stands).
 std::string parseThreadsOption(const std::optional<std::string>& text, int* threads);
 
+// The motion switches as the simulation takes them.
+struct MotionPlan {
+    bool sleep = true;
+    bool gapKeeping = true;
+    float bounceThreshold = 0.0f; // m/s; 0: derived
+};
+// --bounce-threshold: a finite speed of at least 0 (0: derived from the scene).
+std::string checkMotionSwitches(const MotionSwitches& switches, MotionPlan* plan);
+void applyMotionSwitches(const MotionPlan& plan, Simulation* simulation);
+
 struct SimulatePlan {
     float seconds = 0.0f;
     float step = 0.0f; // 0: the scene's timer tick, known once the scene is loaded
     int threads = 0;   // 0: the kit's default
+    MotionPlan motion;
 };
 std::string checkSimulateOptions(const SimulateOptions& options, SimulatePlan* plan);
 // The step once known (given, or the scene's tick): positive, and not too many frames. The
@@ -47,6 +60,7 @@ struct ExportPlan {
     Mat4 viewRotation;
     Vec3 viewTranslation;
     int threads = 0; // 0: the kit's default
+    MotionPlan motion;
 };
 std::string checkExportOptions(const ExportOptions& options, ExportPlan* plan);
 

@@ -17,6 +17,13 @@ struct InfoOptions {
     bool json = false;
 };
 
+// The switches that turn the contact handling's departures from plain impulses off.
+struct MotionSwitches {
+    bool noSleep = false;
+    bool noGapKeeping = false;
+    std::optional<std::string> bounceThreshold; // m/s; default: derived from the scene
+};
+
 struct SimulateOptions {
     std::string scene;
     std::string seconds;
@@ -25,6 +32,7 @@ struct SimulateOptions {
     std::optional<std::string> threads; // default: defaultKitThreads()
     bool allowMissing = false;          // run a scene whose files were all missing
     bool quiet = false;                 // no progress bar
+    MotionSwitches motion;
 };
 
 struct ExportOptions {
@@ -44,4 +52,5 @@ struct ExportOptions {
     std::optional<std::string> samples;    // per pixel; default: 4 where the renderer allows
     bool allowMissing = false;             // export a scene whose files were all missing
     bool quiet = false;                    // no progress bar
+    MotionSwitches motion;
 };

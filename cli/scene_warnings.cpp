@@ -16,8 +16,7 @@ namespace {
 
 // Overlapping pairs listed by name; a pile placed into itself would bury everything else.
 constexpr int OverlapsListed = 10;
-// Overlapping pairs counted: each costs a query of the kit, and a thousand bodies placed in
-// one spot are half a million pairs.
+// Overlapping pairs counted: a thousand bodies placed in one spot are half a million pairs.
 constexpr int OverlapsCounted = 100;
 
 // A speed every simulated body reaches (m/s): positions must resolve its advance in one
@@ -25,107 +24,44 @@ constexpr int OverlapsCounted = 100;
 constexpr double ReferenceSpeed = 1.0;
 constexpr double ResolvedSteps = 8.0;
 
-struct Box {
-    double low[3] = {std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::infinity()};
-    double high[3] = {-std::numeric_limits<double>::infinity(),
-                      -std::numeric_limits<double>::infinity(),
-                      -std::numeric_limits<double>::infinity()};
-};
-
-// The world box (m) of a body's pieces at its current state.
-Box worldBox(const RigidBody& body) {
-    Box box;
-    const BodyState& s = *body.current;
-    for (const auto& piece : *body.pieces)
-        for (const Vec3& v : piece->vertices) {
-            const double local[3] = {v.x, v.y, v.z};
-            const double origin[3] = {s.position.x, s.position.y, s.position.z};
-            for (int r = 0; r < 3; ++r) {
-                double w = origin[r];
-                for (int c = 0; c < 3; ++c)
-                    w += double(s.rotation.m[r + 4 * c]) * local[c];
-                box.low[r] = std::min(box.low[r], w);
-                box.high[r] = std::max(box.high[r], w);
-            }
-        }
-    return box;
-}
-
-bool boxesMeet(const Box& a, const Box& b, double reach) {
-    for (int r = 0; r < 3; ++r)
-        if (a.low[r] > b.high[r] + reach || b.low[r] > a.high[r] + reach)
-            return false;
-    return true;
-}
-
-bool overlapping(CollisionScene& kit, double tolerance) {
-    return kit.Query_Contact_Determination(tolerance, nullptr, nullptr, nullptr, nullptr, nullptr);
-}
-
 void place(SwiftContactModel& model, const RigidBody& body) {
     model.setBodyTransform(body.contactId, &body.current->rotation, body.current);
 }
 
-// Takes a body out of the kit's queries until it is placed again.
-void setAside(CollisionScene& kit, const RigidBody& body) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double rotation[9] = {nan, nan, nan, nan, nan, nan, nan, nan, nan};
-    const double translation[3] = {nan, nan, nan};
-    kit.Set_Transformation(body.contactId, rotation, translation);
-}
-
 struct Overlaps {
     std::vector<std::pair<int, int>> pairs; // entry indices
-    bool complete = true;                   // false: OverlapsCounted found, the search stopped
+    bool complete = true;                   // false: OverlapsCounted found, the list stopped
 };
 
-// Pairs of bodies that overlap at their current states. The kit says only whether some pair
-// overlaps; the pairs whose boxes meet are then asked one at a time, with every other body
-// set aside.
+// Pairs of bodies that overlap at their current states, as the kit lists them when every pair
+// is asked for.
 Overlaps overlappingPairs(Simulation& simulation) {
     Overlaps found;
-    std::vector<std::pair<int, int>>& pairs = found.pairs;
     auto* model = dynamic_cast<SwiftContactModel*>(simulation.contactModel.get());
     if (model == nullptr || !model->scene)
         return found;
     CollisionScene& kit = *model->scene;
-    std::vector<const RigidBody*> bodies;
     for (const BodyEntry& entry : simulation.entries)
-        bodies.push_back(entry.body.get());
-    for (const RigidBody* body : bodies)
-        place(*model, *body);
-    if (!overlapping(kit, model->tolerance))
-        return found;
-
-    std::vector<Box> boxes;
-    for (const RigidBody* body : bodies) {
-        boxes.push_back(worldBox(*body));
-        setAside(kit, *body);
-    }
-    const int n = static_cast<int>(bodies.size());
-    for (int i = 0; i < n && found.complete; ++i) {
-        if (bodies[i]->contactId < 0)
+        place(*model, *entry.body);
+    kit.setEveryPair(true);
+    int count = 0;
+    const int* ids = nullptr;
+    if (kit.Query_Contact_Determination(model->tolerance, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr))
+        kit.Overlapping_Pairs(&count, &ids, nullptr, nullptr, nullptr);
+    for (int k = 0; k < count; ++k) {
+        const RigidBody* a = model->bodiesById[ids[2 * k]];
+        const RigidBody* b = model->bodiesById[ids[2 * k + 1]];
+        if (a == nullptr || b == nullptr)
             continue;
-        for (int j = i + 1; j < n && found.complete; ++j) {
-            const bool bothFixed = bodies[i]->inverseMass == 0.0f && bodies[j]->inverseMass == 0.0f;
-            if (bodies[j]->contactId < 0 || bothFixed ||
-                !boxesMeet(boxes[i], boxes[j], model->tolerance))
-                continue;
-            place(*model, *bodies[i]);
-            place(*model, *bodies[j]);
-            if (overlapping(kit, model->tolerance)) {
-                pairs.emplace_back(i, j);
-                found.complete = static_cast<int>(pairs.size()) < OverlapsCounted;
-            }
-            setAside(kit, *bodies[i]);
-            setAside(kit, *bodies[j]);
+        if (static_cast<int>(found.pairs.size()) == OverlapsCounted) {
+            found.complete = false;
+            break;
         }
+        found.pairs.emplace_back(std::min(a->entryIndex, b->entryIndex),
+                                 std::max(a->entryIndex, b->entryIndex));
     }
-    for (const RigidBody* body : bodies)
-        place(*model, *body);
-    overlapping(kit, model->tolerance); // the kit's last query is at the initial states again
+    std::sort(found.pairs.begin(), found.pairs.end());
     return found;
 }
 

@@ -83,6 +83,7 @@ int runSimulate(const SimulateOptions& options) {
     if (plan.threads > 0) {
         scene.setWorkerThreads(plan.threads);
     }
+    applyMotionSwitches(plan.motion, &scene);
     warnAboutScene(scene, options.scene, diagnostics);
     float step = plan.step;
     if (!options.step) {

@@ -6,21 +6,13 @@
 #include <fcl/broadphase/broadphase_dynamic_AABB_tree.h>
 
 #include "collision/kit_object.h"
+#include "math/pair_key.h"
 
 namespace kit {
 
-// Key of an unordered pair: the smaller id in the high half, so keys sort by (first, second).
-inline std::uint64_t pairKey(int a, int b) {
-    if (a > b)
-        std::swap(a, b);
-    return (static_cast<std::uint64_t>(a) << 32) | static_cast<std::uint32_t>(b);
-}
-inline int firstOf(std::uint64_t key) {
-    return static_cast<int>(key >> 32);
-}
-inline int secondOf(std::uint64_t key) {
-    return static_cast<int>(key & 0xffffffffu);
-}
+using ::firstOf;
+using ::pairKey;
+using ::secondOf;
 
 // A dynamic tree of the objects' world boxes. (FCL's sweep-and-prune manager loses pairs and
 // can loop forever when a box changes size, so it is not used.)

@@ -256,6 +256,7 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
     const auto measuring = std::chrono::steady_clock::now();
     for (KitObject* object : toPlace_)
         marked_[object->id()] = 0;
+    workers_->setLimits(limits_);
     workers_->measure(jobs_, toPlace_, objectCount(), tolerance, everyPair_);
     stats_.narrowPhaseSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();

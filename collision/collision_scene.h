@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "collision/narrow_limits.h"
+
 // The collision kit: closed triangle meshes registered once, moved by rigid transformations, and
 // queried for the pairs that lie within a tolerance of each other. Everything is in doubles;
 // object coordinates are those of the registered vertices, the world frame is the one the
@@ -143,6 +145,14 @@ class CollisionScene {
         everyPair_ = on;
     }
 
+    // The world's contact tolerance, in the vertices' unit: the lengths below which pairs
+    // touch, overlap or lie even are its shares (NarrowLimits). Starts at 1e-3.
+    void setLengthScale(double tolerance) {
+        const kit::NarrowLimits limits = kit::NarrowLimits::forTolerance(tolerance);
+        settled_ = settled_ && limits.even == limits_.even;
+        limits_ = limits;
+    }
+
     // Threads that measure the pairs of a query, from 1 to MaxKitThreads (clamped); every
     // answer is the same whatever the number. Starts at defaultKitThreads().
     void setThreads(int threads);
@@ -185,6 +195,7 @@ class CollisionScene {
     std::unique_ptr<kit::BroadPhase> broadPhase_; // null with the broad phase off
     std::unique_ptr<kit::ModelCache> models_;
     std::unique_ptr<kit::PairWorkers> workers_;
+    kit::NarrowLimits limits_;
     std::vector<std::uint64_t> candidates_; // pair keys of this query, sorted
     std::vector<kit::PairRecord> records_;  // narrow-phase results by pair key, sorted
     std::vector<kit::PairRecord> nextRecords_;

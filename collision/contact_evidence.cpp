@@ -154,7 +154,7 @@ struct Evidence {
 // The middle of the lowest part of the faces lying over each other: all of the shared region
 // when they are parallel, the strip along the nearest edge when one is tilted ever so
 // slightly. Returns the lowest separation.
-double lowestRegion(const std::vector<FaceOverFace>& faces, fcl::Vector3d* point) {
+double lowestRegion(const std::vector<FaceOverFace>& faces, double even, fcl::Vector3d* point) {
     double lowest = std::numeric_limits<double>::infinity();
     for (const FaceOverFace& f : faces) {
         for (const fcl::Vector3d& p : f.polygon)
@@ -164,7 +164,7 @@ double lowestRegion(const std::vector<FaceOverFace>& faces, fcl::Vector3d* point
     fcl::Vector3d weighted = fcl::Vector3d::Zero(), centres = fcl::Vector3d::Zero();
     int pieces = 0;
     for (const FaceOverFace& f : faces) {
-        Polygon low = clipBelow(f.polygon, f.n, f.offset + lowest + kEven);
+        Polygon low = clipBelow(f.polygon, f.n, f.offset + lowest + even);
         if (low.empty())
             continue;
         PolygonShape shape = shapeOf(low);
@@ -180,7 +180,7 @@ double lowestRegion(const std::vector<FaceOverFace>& faces, fcl::Vector3d* point
 } // namespace
 
 PairResult describePair(KitObject& first, KitObject& second,
-                        const std::vector<TrianglePair>& nearest) {
+                        const std::vector<TrianglePair>& nearest, const NarrowLimits& limits) {
     const TrianglePair* closest = &nearest[0];
     for (const TrianglePair& t : nearest) {
         if (t.distance < closest->distance)
@@ -188,7 +188,7 @@ PairResult describePair(KitObject& first, KitObject& second,
     }
     // At (all but) zero distance the objects touch or overlap, and the nearest points of the
     // triangle pairs mean nothing.
-    const bool touching = closest->distance <= kTouchingGap;
+    const bool touching = closest->distance <= limits.touchingGap;
     const double gap = touching ? 0.0 : closest->distance;
 
     Evidence evidence;
@@ -203,11 +203,11 @@ PairResult describePair(KitObject& first, KitObject& second,
             if (alignment > 1.0 - kParallel) {
                 // Faces in one plane facing the same way: behind the region they share, each
                 // object is inside the other.
-                if (shapeOf(overTriangle(a, b)).width() > kOverlapDepth)
+                if (shapeOf(overTriangle(a, b)).width() > limits.overlapDepth)
                     return overlapping(first, second, nearest);
                 continue;
             }
-            if (alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > kOverlapDepth)
+            if (alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > limits.overlapDepth)
                 return overlapping(first, second, nearest);
         }
         if (t.facing) {
@@ -216,7 +216,7 @@ PairResult describePair(KitObject& first, KitObject& second,
             evidence.face = evidence.face ? evidence.face : &t;
         } else if (alignment < -1.0 + kParallel) {
             continue; // parallel faces side by side: their edges tell
-        } else if (FeatureContact f = featureOnFace(a, b, gap); f.found) {
+        } else if (FeatureContact f = featureOnFace(a, b, gap, limits.even); f.found) {
             evidence.addFeature(f, &t);
         }
     }
@@ -228,7 +228,7 @@ PairResult describePair(KitObject& first, KitObject& second,
     std::vector<fcl::Vector3d> regionPoints;
     std::vector<double> separations;
     if (evidence.face) {
-        if (lowestRegion(evidence.faces, &onFirst) < gap - kOverlapDepth)
+        if (lowestRegion(evidence.faces, limits.even, &onFirst) < gap - limits.overlapDepth)
             return overlapping(first, second,
                                nearest); // sunk into the face too deeply for touching
         normal = evidence.faceNormal.normalized();

@@ -11,9 +11,9 @@ namespace kit {
 // triangles are equally near (faces lying parallel, an edge along a face) the points go to
 // the middle of that region rather than to one of its corners, so that a face resting on a
 // face is pushed evenly. A near pair also gets the region it rests on (faces, edges or corners
-// within kEven), for a push spread over it. At distance 0 it decides between touching and
-// overlapping.
+// within NarrowLimits::even), for a push spread over it. At distance 0 it decides between touching
+// and overlapping.
 PairResult describePair(KitObject& first, KitObject& second,
-                        const std::vector<TrianglePair>& nearest);
+                        const std::vector<TrianglePair>& nearest, const NarrowLimits& limits);
 
 } // namespace kit

@@ -16,6 +16,8 @@ struct FeatureContact {
 // For triangles a and b `gap` apart (0: touching): the edge or corner of one that lies `gap`
 // outside the face of the other and over it, clipped to that face. Nothing when neither lies
 // that way (two edges nearest, or parallel faces).
-FeatureContact featureOnFace(const fcl::Vector3d a[3], const fcl::Vector3d b[3], double gap);
+// `even`: distances this close count as equal (NarrowLimits::even).
+FeatureContact featureOnFace(const fcl::Vector3d a[3], const fcl::Vector3d b[3], double gap,
+                             double even);
 
 } // namespace kit

@@ -96,14 +96,8 @@ int KitObject::pieceOfTriangle(int triangle) const {
 void KitObject::place() {
     if (placedVersion_.load(std::memory_order_acquire) == version_)
         return;
-    for (int spins = 0; placing_.exchange(true, std::memory_order_acquire); ++spins) {
-        while (placing_.load(std::memory_order_relaxed)) {
-            if (spins++ < 4096)
-                spinPause();
-            else
-                std::this_thread::yield(); // a big mesh, or the placing thread was put aside
-        }
-    }
+    while (placing_.exchange(true, std::memory_order_acquire))
+        spinUntil([this] { return !placing_.load(std::memory_order_relaxed); });
     struct Release {
         std::atomic<bool>& flag;
         ~Release() { flag.store(false, std::memory_order_release); }

@@ -31,12 +31,13 @@ PairResult nearPair(const KitObject& first, const KitObject& second, double dist
 }
 
 PairResult measurePair(KitObject& first, KitObject& second, double tolerance,
-                       SearchBuffers* buffers) {
+                       const NarrowLimits& limits, SearchBuffers* buffers) {
     // Looking no farther than the tolerance keeps far pairs cheap.
-    const std::vector<TrianglePair>& nearest = nearestTriangles(first, second, tolerance, buffers);
+    const std::vector<TrianglePair>& nearest =
+        nearestTriangles(first, second, tolerance, limits, buffers);
     if (nearest.empty())
         return {};
-    return describePair(first, second, nearest);
+    return describePair(first, second, nearest, limits);
 }
 
 } // namespace kit

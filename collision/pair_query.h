@@ -11,9 +11,9 @@ namespace kit {
 enum class PairStatus : std::uint8_t { Apart, Near, Overlapping };
 
 // Where a near pair rests on each other: the convex region of the first's surface lying
-// within kEven of the nearest distance over the second (faces over faces, edges or corners over
-// faces), corners in order around the normal, each with its separation from the second.
-// A region of one corner, or none, says only the nearest point.
+// within NarrowLimits::even of the nearest distance over the second (faces over faces, edges or
+// corners over faces), corners in order around the normal, each with its separation from the
+// second. A region of one corner, or none, says only the nearest point.
 inline constexpr int kSupportCorners = CollisionScene::SupportCornersAtMost;
 struct SupportRegion {
     int corners = 0;
@@ -49,7 +49,7 @@ struct SearchBuffers;
 
 // Measures a pair, looking no farther than `tolerance`.
 PairResult measurePair(KitObject& first, KitObject& second, double tolerance,
-                       SearchBuffers* buffers);
+                       const NarrowLimits& limits, SearchBuffers* buffers);
 
 // A pair within the tolerance, from a world point on each object and the world normal.
 PairResult nearPair(const KitObject& first, const KitObject& second, double distance,

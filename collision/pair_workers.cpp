@@ -71,7 +71,8 @@ std::size_t PairWorkers::measureHere(std::span<PairJob> jobs, double tolerance, 
     std::size_t first = jobs.size();
     Clock::time_point last = timed ? Clock::now() : Clock::time_point{};
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-        *jobs[i].result = measurePair(*jobs[i].first, *jobs[i].second, tolerance, &buffers);
+        *jobs[i].result =
+            measurePair(*jobs[i].first, *jobs[i].second, tolerance, limits_, &buffers);
         if (timed) {
             const Clock::time_point now = Clock::now();
             jobs[i].cost =
@@ -172,7 +173,7 @@ std::size_t PairWorkers::measureShared(std::span<PairJob> jobs, std::span<KitObj
     std::atomic<std::size_t> firstOverlap{jobs.size()};
     auto one = [&](std::size_t i, SearchBuffers& buffers, Clock::time_point* last) {
         PairJob& job = jobs[i];
-        *job.result = measurePair(*job.first, *job.second, tolerance, &buffers);
+        *job.result = measurePair(*job.first, *job.second, tolerance, limits_, &buffers);
         const Clock::time_point now = Clock::now();
         job.cost = nextCost(job.cost, std::chrono::duration<double>(now - *last).count());
         *last = now;

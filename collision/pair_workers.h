@@ -51,6 +51,9 @@ class PairWorkers {
     std::size_t measure(std::span<PairJob> jobs, std::span<KitObject* const> toPlace, int objects,
                         double tolerance, bool everyJob = false);
 
+    // The lengths measures judge touching, overlapping and even by; set between measures.
+    void setLimits(const NarrowLimits& limits) { limits_ = limits; }
+
     // Says that a measure is near: when the last one was shared, wakes as many helpers as it
     // had, so that they are awake when this one starts.
     void expect();
@@ -63,6 +66,7 @@ class PairWorkers {
     int lastThreads() const { return lastThreads_; }
 
   private:
+    NarrowLimits limits_;
     std::size_t measureHere(std::span<PairJob> jobs, double tolerance, bool everyJob);
     std::size_t measureShared(std::span<PairJob> jobs, std::span<KitObject* const> toPlace,
                               int objects, int threadsUsed, double total, double tolerance,

@@ -18,4 +18,16 @@ inline void spinPause() {
 #endif
 }
 
+// Waits for another thread until `done()` holds: a few thousand paused turns, then yielding,
+// so that a long wait (a big mesh, or a thread the system put aside) does not burn a core the
+// system may want to give back to the thread waited for.
+template <class Done> void spinUntil(Done done) {
+    for (int spins = 0; !done(); ++spins) {
+        if (spins < 4096)
+            spinPause();
+        else
+            std::this_thread::yield();
+    }
+}
+
 } // namespace kit

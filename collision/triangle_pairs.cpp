@@ -54,12 +54,14 @@ double magnitude(const fcl::AABBd& box) {
 }
 
 // Collects measured pairs and keeps the bound that prunes the search: the reach until pairs
-// are found, then the smallest distance plus 2 kEven, which keeps every pair the final choice
-// (faces within kEven of theirs, or all within kEven of the smallest) can need.
+// are found, then the smallest distance plus twice the even distance, which keeps every pair
+// the final choice (faces that near theirs, or all that near the smallest) can need.
 class NearestSet {
   public:
-    NearestSet(KitObject& first, KitObject& second, double reach, std::vector<TrianglePair>* pairs)
-        : boxesFirst_(first.triangleBoxes().data()), boxesSecond_(second.triangleBoxes().data()),
+    NearestSet(KitObject& first, KitObject& second, double reach, const NarrowLimits& limits,
+               std::vector<TrianglePair>* pairs)
+        : limits_(limits), boxesFirst_(first.triangleBoxes().data()),
+          boxesSecond_(second.triangleBoxes().data()),
           normalsFirst_(first.triangleNormals().data()),
           normalsSecond_(second.triangleNormals().data()),
           verticesFirst_(first.worldVertices().data()),
@@ -72,6 +74,7 @@ class NearestSet {
     }
 
     double bound() const { return bound_; }
+    const NarrowLimits& limits() const { return limits_; }
     // Distance of the nearest facing pair so far; infinite while there is none.
     double faceDistance() const { return nearestFace_; }
 
@@ -97,18 +100,18 @@ class NearestSet {
         pairs_.push_back({a, b, d, p, q, facing, std::move(over)});
         double& nearest = facing ? nearestFace_ : nearestOther_;
         nearest = std::min(nearest, d);
-        bound_ = std::min(bound_, std::min(nearestFace_, nearestOther_) + 2 * kEven);
+        bound_ = std::min(bound_, std::min(nearestFace_, nearestOther_) + 2 * limits_.even);
     }
 
     void finish() {
         const double nearest = std::min(nearestFace_, nearestOther_);
         // Faces lying parallel decide where the objects are nearest, unless something else is
         // nearer still; at distance 0 every pair counts, for overlaps hide anywhere.
-        const bool faces = nearestFace_ < kInfinity && nearest > kTouchingGap &&
-                           nearestFace_ <= nearestOther_ + kEven;
+        const bool faces = nearestFace_ < kInfinity && nearest > limits_.touchingGap &&
+                           nearestFace_ <= nearestOther_ + limits_.even;
         std::erase_if(pairs_, [&](const TrianglePair& p) {
-            return faces ? !p.facing || p.distance > nearestFace_ + kEven
-                         : p.distance > nearest + kEven;
+            return faces ? !p.facing || p.distance > nearestFace_ + limits_.even
+                         : p.distance > nearest + limits_.even;
         });
         std::sort(pairs_.begin(), pairs_.end(), [](const TrianglePair& x, const TrianglePair& y) {
             return x.first != y.first ? x.first < y.first : x.second < y.second;
@@ -116,6 +119,8 @@ class NearestSet {
     }
 
   private:
+    NearestSet(const NearestSet&) = delete;
+    NarrowLimits limits_;
     static constexpr double kRounding = 1e-9; // relative to the coordinates' magnitude
 
     // World boxes and normals of the triangles, placed before the search starts.
@@ -179,8 +184,9 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     }
     // Pairs whose boxes are no nearer than the facing faces found can only tie with them.
     const double faces = set->faceDistance();
-    const double skip2 = faces > kTouchingGap ? std::pow(std::max(faces - kEven, 0.0), 2)
-                                              : std::numeric_limits<double>::infinity();
+    const double skip2 = faces > set->limits().touchingGap
+                             ? std::pow(std::max(faces - set->limits().even, 0.0), 2)
+                             : std::numeric_limits<double>::infinity();
     for (const Candidate& c : other) {
         if (c.boxDistance2 > set->bound() * set->bound() || c.boxDistance2 >= skip2)
             break;
@@ -290,8 +296,9 @@ void traverse(KitObject& first, KitObject& second, NearestSet* set) {
 } // namespace
 
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
+                                                  const NarrowLimits& limits,
                                                   SearchBuffers* buffers) {
-    NearestSet set(first, second, reach, &buffers->pairs);
+    NearestSet set(first, second, reach, limits, &buffers->pairs);
     if (static_cast<long long>(first.triangleCount()) * second.triangleCount() <= scanLimit)
         scan(first, second, &set, buffers);
     else

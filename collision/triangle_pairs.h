@@ -34,11 +34,12 @@ struct SearchBuffers {
 
 // The triangle pairs that show how the two objects are nearest, when they come within
 // `reach`; none otherwise. Where faces lie parallel and nearest, those face pairs (within
-// kEven of their distance); else every pair within kEven of the smallest distance. Small
+// `limits.even` of their distance); else every pair within it of the smallest distance. Small
 // meshes are scanned pair by pair with the triangles' boxes; larger ones go through the
 // objects' box trees. Both give the same pairs, in the order of the triangles. The result
 // lives in the buffers until the next search.
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
+                                                  const NarrowLimits& limits,
                                                   SearchBuffers* buffers);
 
 // Up to this product of the two triangle counts the scan is used; exposed so that tests can

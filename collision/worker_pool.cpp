@@ -75,14 +75,8 @@ bool WorkerPool::dispatch(int helpers, const Task& task) {
         std::uint32_t offered = Offered;
         if (h.state.compare_exchange_strong(offered, Idle))
             continue; // not awake yet: the work is done without it
-        // It took its share: wait for it, without burning a core that the system may want to
-        // give back to it.
-        for (int spins = 0; h.state.load(std::memory_order_acquire) != Idle; ++spins) {
-            if (spins < 4096)
-                spinPause();
-            else
-                std::this_thread::yield();
-        }
+        // It took its share: wait for it.
+        spinUntil([&h] { return h.state.load(std::memory_order_acquire) == Idle; });
     }
     return helped;
 }

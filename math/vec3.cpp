@@ -1,5 +1,7 @@
 #include "math/vec3.h"
 
+#include <cmath>
+
 Vec3* vec3AddTo(Vec3* a, const Vec3* b) {
     vec3Add(a, a, b);
     return a;
@@ -10,6 +12,6 @@ Vec3* vec3SubFrom(Vec3* a, const Vec3* b) {
     return a;
 }
 
-void vec3Copy(Vec3* dst, const Vec3* src) {
-    *dst = *src;
+bool vec3Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }

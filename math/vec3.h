@@ -26,4 +26,5 @@ inline void vec3Cross(Vec3* dst, const Vec3* a, const Vec3* b) {
 inline float vec3Dot(const Vec3* a, const Vec3* b) {
     return a->x * b->x + a->y * b->y + a->z * b->z;
 }
-void vec3Copy(Vec3* dst, const Vec3* src);
+// Whether every component is finite.
+bool vec3Finite(const Vec3& v);

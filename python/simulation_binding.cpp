@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 #include "collision/collision_scene.h"
@@ -519,8 +520,37 @@ restitution(a, b) statements do. Values must be finite and not negative.)doc")
             },
             "Whether resting bodies fall asleep (True by default). False keeps every body "
             "awake; those asleep wake at the next sub-step.")
-        // The bounce threshold of the contact model goes here as `bounce_threshold`, a float
-        // property over Simulation::setBounceThreshold, once the simulation has that switch.
+        .def_property(
+            "bounce_threshold",
+            [](PySimulation& self) {
+                auto lock = hold(*self.session);
+                return self.session->scene().bounceThreshold();
+            },
+            [](PySimulation& self, double value) {
+                const float speed = floatArgument(value, "bounce_threshold");
+                if (!std::isfinite(speed) || speed < 0.0f) {
+                    throw py::value_error(
+                        "bounce_threshold must be a finite speed of 0 m/s or more, got " +
+                        std::string(py::str(py::float_(value))));
+                }
+                auto lock = hold(*self.session);
+                self.session->scene().setBounceThreshold(speed);
+            },
+            "Approaches slower than this (m/s) meet without a rebound. Reads the threshold in "
+            "force; set 0 for the one derived from gravity, the step and the tolerance (the "
+            "default), as kestrel-cli's --bounce-threshold.")
+        .def_property(
+            "gap_keeping",
+            [](PySimulation& self) {
+                auto lock = hold(*self.session);
+                return self.session->scene().gapKeeping();
+            },
+            [](PySimulation& self, bool on) {
+                auto lock = hold(*self.session);
+                self.session->scene().setGapKeeping(on);
+            },
+            "Whether resting contacts keep a small gap and pairs about to meet are slowed to it "
+            "(True by default). False: contacts only stop approaching, as --no-gap-keeping.")
         .def_property(
             "threads",
             [](PySimulation& self) {

@@ -18,7 +18,10 @@ struct Contact {
     float normalVelocity = 0.0f; // relativeVelocity . normal; negative: approaching
     // The same from the states' own (trailing) velocities rather than their momenta, m/s.
     float trailingNormalVelocity = 0.0f;
-    float gap = 0.0f; // distance of the pair in the tentative states, m
+    // The speed the points approach with before any impulse of this detection (m/s, positive:
+    // approaching): the trailing normal velocity's, or for a pair the gap keeping slowed
+    // before it touched, the speed it would have met with unslowed. Restitution answers it.
+    float approachSpeed = 0.0f;
     // The normal velocity the contact must reach at least, m/s: 0 for plain contacts; with a
     // known gap, the speed that keeps the gap near the resting gap over the pass (negative: the
     // points may still approach; positive: they must part).

@@ -20,17 +20,13 @@ int ContactModel::detectContacts() {
 }
 
 void ContactModel::statesAccepted() {
-    acceptedOverlaps = tentativeOverlaps;
-    acceptedOverlapsKnown = true;
-}
-
-void ContactModel::keepTentativeOverlaps() {
-    std::vector<std::uint64_t> both;
-    std::set_union(acceptedOverlaps.begin(), acceptedOverlaps.end(), tentativeOverlaps.begin(),
-                   tentativeOverlaps.end(), std::back_inserter(both));
-    acceptedOverlaps.swap(both);
-}
-
-bool ContactModel::overlappedBefore(std::uint64_t key) const {
-    return std::binary_search(acceptedOverlaps.begin(), acceptedOverlaps.end(), key);
+    overlaps.statesAccepted();
+    if (passLength > 0.0f) {
+        const float previous = previousPass_ < 0.0f ? passLength : previousPass_;
+        const float steady = previous + 0.5f * passLength;
+        lag_ = previousPass_ < 0.0f
+                   ? steady
+                   : lag_ + (steady - lag_) * std::min(1.0f, passLength / LagMemory);
+        previousPass_ = passLength;
+    }
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "geometry/geometry_list.h"
 #include "math/mat4.h"
+#include "sim/approach_memory.h"
 #include "sim/body_state.h"
 #include "sim/contact.h"
+#include "sim/contact_scales.h"
 #include "sim/contact_snapshot.h"
 #include "sim/contact_support.h"
+#include "sim/overlap_book.h"
 #include "sim/pair_table.h"
 
 class RigidBody;
@@ -27,32 +31,18 @@ enum DetectResult { DetectAccept = 0, DetectResolved = 1, DetectIntersect = 2 };
 class ContactModel {
   public:
     static constexpr int ResolveRoundLimit = 100;
-    // Contact points approach when their normal velocity is below minus this, in m/s. Slower
-    // "approaches" are rounding noise left by the impulses themselves (down to -1e-45 m/s);
-    // counting them made resting stacks repeat their passes hundreds of times per sub-step.
-    static constexpr float ApproachSpeed = 1e-6f;
     // Whether the contact needs an impulse: its points approach (or fail to part) faster than
     // the least normal velocity allows, by more than the slack.
     // With a support region, any of its corners.
     bool approaching(const Contact& c) const;
-    // ApproachSpeed; with gaps kept, the speed that closes a tenth of the resting gap over a
-    // sub-step, which the gap keeping takes up again. Settling impulses through a deep pile
-    // converge slowly, round after round; demanding more only costs rounds.
+    // The approach speed of the scales; with gaps kept, the speed that closes a tenth of the
+    // resting gap over a sub-step, which the gap keeping takes up again. Settling impulses
+    // through a deep pile converge slowly, round after round; demanding more only costs rounds.
     float approachSlack() const;
-    // Share of the tolerance that resting contacts keep as their gap: far enough from touching
-    // that the float resolution of positions (about 1e-6 m at 10 m) and the slight tilts of
-    // bodies pushed at one point per pair do not make resting bodies overlap (a quarter of it
-    // halved deep piles' steps three times per sub-step, half of it under twice), inside the
-    // tolerance so that they stay in contact.
-    static constexpr float RestingGapShare = 0.5f;
     // Share of the resting gap a sub-step may close without an impulse.
     static constexpr float SlackShare = 0.1f;
     // Share of the difference between gap and resting gap that one pass may take up.
     static constexpr float GapRelaxation = 0.25f;
-    // Fastest a pair that already overlapped in the accepted states is parted, m/s: the gap
-    // keeping would part a deep overlap at its depth's share per sub-step, which throws
-    // bodies placed into each other apart.
-    static constexpr float MaxPartingSpeed = 0.1f;
 
     virtual ~ContactModel() = default;
 
@@ -73,33 +63,52 @@ class ContactModel {
     void applyFrictionlessImpulse(Contact* c, float e);
     void resolveContact(Contact* c);
     // The normal velocity an impulse with restitution e gives the contact, m/s.
-    static float normalTarget(const Contact& c, float e);
+    float normalTarget(const Contact& c, float e) const;
+    // The integrator moves a position by the velocity its pass starts from, which trails the
+    // momentum by the pass before: a falling body's position is where free fall puts it a
+    // time `positionLag` earlier than its momentum says (one and a half passes at a steady
+    // length). The energy a rebound answers is that of the position: restitution is taken from
+    // the momentum's approach less that lag's speed, and the rebound leaves less it again.
+    float positionLag() const { return lag_; } // s
+    // The lag follows the passes' lengths over about this long, s: a falling body's lag
+    // relaxes to its passes' (the one before plus half the one taken) at a rate of the pass
+    // length over the time it has fallen.
+    static constexpr float LagMemory = 0.1f;
+    // That lag as a speed along the contact normal, m/s.
+    float lagSpeed(const Contact& c) const;
     // Resolves the approaching contacts and records their impulses in resolvedPairs.
     void resolveContacts();
 
-    // Overlaps are told apart by whether the accepted states had them: a new one halves the
-    // pass, one that was there already (bodies placed into each other, or rounding the halving
-    // cannot get below) is parted by its contact. Pair keys are (first id << 32) | second id,
-    // sorted.
     // The tentative states the latest detection saw have become the accepted ones.
     void statesAccepted();
     // The accepted states changed behind the detection's back (a reset, a new body): their
-    // overlaps are to be found again.
-    void forgetAcceptedStates() { acceptedOverlapsKnown = false; }
+    // overlaps are to be found again, no approach is remembered, and the integrator's lag
+    // starts again as it does from states at rest (a reset repeats the same motion).
+    void forgetAcceptedStates() {
+        overlaps.known = false;
+        approaches_.clear();
+        lag_ = 0.0f;
+        previousPass_ = -1.0f;
+    }
     // Halving cannot get away from the latest detection's overlaps: part them from now on.
-    void keepTentativeOverlaps();
-    // Whether the pair overlapped in the accepted states.
-    bool overlappedBefore(std::uint64_t key) const;
-    std::vector<std::uint64_t> acceptedOverlaps;
-    std::vector<std::uint64_t> tentativeOverlaps; // of the latest detection
-    bool acceptedOverlapsKnown = false;
+    void keepTentativeOverlaps() { overlaps.keepTentative(); }
+    OverlapBook overlaps;
 
     int tableSize() const { return tableSize_; }
 
     float tolerance = 0.001f; // m
+    // The world the thresholds are derived from: |gravity| (m/s^2) and the longest step (s);
+    // set by the simulation. Values that give no scale keep the defaults.
+    void setWorld(const Vec3& gravity, float maxStep);
+    ContactScales scales() const {
+        return {tolerance, std::sqrt(vec3Dot(&gravity_, &gravity_)), maxStep_};
+    }
     // Length of the sub-step whose tentative states the detection sees, s; set by the
     // simulation. 0: gaps are not looked at and contacts just stop approaching.
     float subStepLength = 0.0f;
+    // Whether contacts keep a resting gap (and pairs about to meet are slowed to it) rather
+    // than just stopping their approach.
+    bool gapKeeping = true;
     float passLength = 0.0f; // s: the pass those tentative states are the end of
     // Every pair within the tolerance of the latest detection, approaching or not: an impulse
     // on one contact can make its neighbours approach, and they are resolved in the same call.
@@ -109,9 +118,10 @@ class ContactModel {
     PairTable restitution;
     float defaultFriction = 0.5f;
     float defaultRestitution = 0.5f;
-    // Contact points approaching slower than this (m/s) meet without rebound: a resting body
-    // approaches by a step of gravity every pass, and bouncing that back kept it hopping.
-    float restingSpeed = 0.25f;
+    // Contact points approaching slower than this (m/s) meet without rebound; 0 or less: the
+    // scales' bounce threshold.
+    float bounceThreshold = 0.0f;
+    float bounceThresholdInForce() const; // m/s
     ContactStats stats;
     // For viewers, never read by the resolution: the pairs of the latest detection that
     // reported any, the number of that detection, and the detections so far.
@@ -155,7 +165,20 @@ class ContactModel {
     // The least normal velocity for a gap in the tentative states (m) of points whose trailing
     // normal velocity is `trailing` (m/s), for a contact found apart or not.
     float leastVelocity(float gap, float trailing, bool apart) const;
+    // How fast gravity makes the contact's points approach, m/s^2.
+    float approachAcceleration(const Contact& c) const;
     // The impulse at the contact point as it stands.
     void resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], PointFrame* frame);
     int tableSize_ = 0;
+    Vec3 gravity_{0.0f, 0.0f, -9.8f}; // m/s^2
+    float maxStep_ = 0.01f;           // s
+    float lag_ = 0.0f;                // s
+    float previousPass_ = -1.0f;      // s: the latest accepted pass; negative: none yet
+
+  protected:
+    // After the contact list is made: pairs the gap keeping slowed before they touched meet
+    // with the speed they came with.
+    void recallApproaches();
+    ApproachMemory approaches_;
+    std::vector<std::uint64_t> listed_;
 };

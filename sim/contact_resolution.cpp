@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "math/mat4.h"
+#include "math/pair_key.h"
 #include "math/vec3.h"
 #include "sim/contact_model.h"
 #include "sim/contact_support.h"
@@ -40,10 +41,6 @@ inline Vec3 transformed(const Mat4& m, const Vec3& p) {
     Vec3 r;
     mat4TransformPoint(&r, &m, &p);
     return r;
-}
-
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // Contact point relative to the centre of mass, world orientation (a pure rotation).
@@ -158,6 +155,7 @@ Vec3 inverseRotate(const RigidBody* body, const Vec3& w) {
 void ContactModel::evaluateContact(Contact* c) {
     const Vec3 r[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
     evaluateAt(c, r);
+    c->approachSpeed = std::max(0.0f, -c->normalVelocity - lagSpeed(*c));
 }
 
 void ContactModel::evaluateAt(Contact* c, const Vec3 r[2]) {
@@ -183,46 +181,15 @@ bool ContactModel::approaching(const Contact& c) const {
     return false;
 }
 
-float ContactModel::normalTarget(const Contact& c, float e) {
-    // A rebound reverses the trailing approach, less the step of force the momentum is ahead
-    // by: the velocity set from the momentum moves the body a step earlier than the trailing
-    // one would, and rebounding from the momentum's approach gained height on every bounce (a
-    // cube dropped 1 cm with e = 0.5 kept bouncing 9 mm high).
+float ContactModel::normalTarget(const Contact& c, float e) const {
     if (c.apart)
         return c.leastNormalVelocity;
-    const float rebound = c.normalVelocity - (1.0f + e) * c.trailingNormalVelocity;
+    // Without restitution the approach stops, but for the step of force the momentum is ahead
+    // of the trailing velocity by. With it, the speed the momentum leaves, less the lag, rises
+    // as high as e times the approach speed would in the same recurrence.
+    const float rebound =
+        e > 0.0f ? e * c.approachSpeed - lagSpeed(c) : c.normalVelocity - c.trailingNormalVelocity;
     return std::max(rebound, c.leastNormalVelocity);
-}
-
-float ContactModel::approachSlack() const {
-    if (!(subStepLength > 0.0f))
-        return ApproachSpeed;
-    return std::max(ApproachSpeed, SlackShare * RestingGapShare * tolerance / subStepLength);
-}
-
-void ContactModel::setGap(Contact* c, float gap) const {
-    c->gap = gap;
-    c->leastNormalVelocity = 0.0f;
-    if (!(subStepLength > 0.0f))
-        return;
-    // The tentative states moved the points by the trailing velocities over the pass; the
-    // repeated pass moves them by the velocities the impulses leave. Keep the gap of the
-    // accepted states, so estimated, from closing by more than a share of its distance from
-    // the resting gap, or open it towards the resting gap.
-    const float accepted = gap - c->trailingNormalVelocity * passLength;
-    c->apart = accepted > tolerance && passLength > 0.0f;
-    c->leastNormalVelocity = leastVelocity(gap, c->trailingNormalVelocity, c->apart);
-}
-
-float ContactModel::leastVelocity(float gap, float trailing, bool apart) const {
-    const float accepted = gap - trailing * passLength;
-    const float resting = RestingGapShare * tolerance;
-    // Found ahead of time (the tentative states are a pass further on): a rebound now would
-    // start from up there and gain that height. The whole gap may close this pass.
-    if (apart)
-        return (resting - accepted) / passLength;
-    const float least = GapRelaxation * (resting - accepted) / subStepLength;
-    return gap < 0.0f ? std::min(least, MaxPartingSpeed) : least;
 }
 
 void ContactModel::setSupport(Contact* c, int count, const Vec3* offsets, const float* gaps) const {
@@ -234,7 +201,7 @@ void ContactModel::setSupport(Contact* c, int count, const Vec3* offsets, const 
         const float trailing =
             c->trailingNormalVelocity + vec3Dot(&c->relativeSpin, &c->supportLever[k]);
         c->supportLeast[k] =
-            subStepLength > 0.0f ? leastVelocity(gaps[k], trailing, c->apart) : 0.0f;
+            gapKeeping && subStepLength > 0.0f ? leastVelocity(gaps[k], trailing, c->apart) : 0.0f;
     }
 }
 
@@ -256,7 +223,7 @@ void ContactModel::applyFrictionlessImpulse(Contact* c, float e) {
     const float j = wanted / (k[1] + k[0] + c->body1->inverseMass + c->body0->inverseMass);
     Vec3 impulse;
     vec3Scale(&impulse, &n, j);
-    if (!finite(impulse)) {
+    if (!vec3Finite(impulse)) {
         ++stats.nonFiniteImpulses;
         return;
     }
@@ -275,7 +242,9 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     ++stats.contactsResolved;
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = friction(i0, i1);
-    const float e = -c->normalVelocity < restingSpeed ? 0.0f : restitution(i0, i1);
+    const float e = c->approachSpeed < bounceThresholdInForce() ? 0.0f : restitution(i0, i1);
+    if (c->apart && e > 0.0f)
+        approaches_.remember(pairKey(i0, i1), c->approachSpeed);
     // An impact rebounds from the contact point, where the pair meets first. Once that point
     // no longer approaches, corners of the region still may (a face turning onto the other):
     // they meet without rebound.
@@ -289,14 +258,14 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     // the least normal velocity there, and the contact then goes back to its own point.
     if (w->plan < 0) {
         w->plan = static_cast<int>(plans->size());
-        plans->push_back(planSupport(*c));
+        plans->push_back(planSupport(*c, scales()));
     }
     const PressurePoint at = pressurePoint(*c, mu, &(*plans)[w->plan]);
     const Vec3& shift = at.offset;
     if (at.solved) {
         // The push spread over the region: its resultant at the contact point and the couple
         // that puts it at the centre of pressure.
-        if (!finite(at.impulse) || !finite(at.couple)) {
+        if (!vec3Finite(at.impulse) || !vec3Finite(at.couple)) {
             ++stats.nonFiniteImpulses;
             return;
         }
@@ -345,7 +314,7 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
 
     // Sliding impulse: along the normal tilted against the sliding direction by mu.
     Vec3 d = n;
-    if (!(static_cast<double>(s) < 1e-6)) {
+    if (!(static_cast<double>(s) < scales().approachSpeed())) {
         Vec3 slide, a, b;
         vec3Scale(&a, &t1, vt1);
         vec3Scale(&b, &t2, vt2);
@@ -366,7 +335,7 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
     // impulse that leaves no tangential velocity and -e times the normal one.
     const float after1 = vec3Dot(&o.relativeVelocity, &t1);
     const float after2 = vec3Dot(&o.relativeVelocity, &t2);
-    if (after2 * vt2 + after1 * vt1 < 0.0f) {
+    if (frictionReverses(vt1, vt2, after1, after2)) {
         if (!frame->inverted) {
             // A singular K leaves the identity: D itself is applied.
             mat4Inverse(&frame->inverse, &k);
@@ -382,7 +351,7 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
         mat4TransformPoint(&impulse, &inverse, &target);
         o = afterImpulse(*c, r, impulse);
     }
-    if (!finite(impulse)) {
+    if (!vec3Finite(impulse)) {
         ++stats.nonFiniteImpulses;
         return;
     }

@@ -106,7 +106,7 @@ struct Region {
     double at[Contact::SupportCornersAtMost][2] = {};
 };
 
-Region regionOf(const Contact& c) {
+Region regionOf(const Contact& c, double pointRegion) {
     Region g;
     const D3 n = d3(c.normal);
     double farthest = 0.0;
@@ -121,7 +121,7 @@ Region regionOf(const Contact& c) {
         }
     }
     const double size = std::sqrt(farthest);
-    if (!(size > 1e-6))
+    if (!(size > pointRegion))
         return g;
     D3 u = d3(c.supportOffset[b]) - d3(c.supportOffset[a]);
     u = u - dot(u, n) * n;
@@ -139,6 +139,49 @@ Region regionOf(const Contact& c) {
     // Narrower than a thousandth of its length: an edge, whatever rounding says.
     g.dims = hi - lo > 1e-3 * size ? 2 : 1;
     return g;
+}
+
+// The mean distance of the region's area from its centroid (0 for a segment): the integral of
+// the distance over each triangle of the fan from the centroid, in closed form (r^3 / 3 over
+// the angle, r = h / cos(phi) from the foot of the perpendicular on the edge).
+double meanDistance(const Contact& c, const Region& g) {
+    const int n = c.supportCount;
+    if (g.dims != 2 || n < 3)
+        return 0.0;
+    double area = 0.0, cx = 0.0, cy = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double* a = g.at[k];
+        const double* b = g.at[(k + 1) % n];
+        const double w = a[0] * b[1] - a[1] * b[0];
+        area += w;
+        cx += (a[0] + b[0]) * w;
+        cy += (a[1] + b[1]) * w;
+    }
+    if (!(std::fabs(area) > 0.0))
+        return 0.0;
+    cx /= 3.0 * area;
+    cy /= 3.0 * area;
+    const auto primitive = [](double phi) {
+        const double sec = 1.0 / std::cos(phi), tan = std::tan(phi);
+        return 0.5 * (sec * tan + std::log(sec + tan));
+    };
+    double integral = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double ax = g.at[k][0] - cx, ay = g.at[k][1] - cy;
+        const double bx = g.at[(k + 1) % n][0] - cx, by = g.at[(k + 1) % n][1] - cy;
+        const double ex = bx - ax, ey = by - ay, length = std::hypot(ex, ey);
+        if (!(length > 0.0))
+            continue;
+        const double cross = ax * ey - ay * ex; // twice the fan triangle's signed area
+        const double h = std::fabs(cross) / length;
+        if (!(h > 0.0))
+            continue;
+        const double along0 = (ax * ex + ay * ey) / length, along1 = along0 + length;
+        const double side = cross > 0.0 ? 1.0 : -1.0;
+        integral += side * h * h * h / 3.0 *
+                    (primitive(std::atan(along1 / h)) - primitive(std::atan(along0 / h)));
+    }
+    return std::fabs(integral / (0.5 * area));
 }
 
 // Whether (p, q) lies in the region (corners in order, either way round); if not, the nearest
@@ -262,12 +305,13 @@ Motion motionAt(const double v[kMaxUnknowns]) {
 
 } // namespace
 
-SupportPlan planSupport(const Contact& c) {
+SupportPlan planSupport(const Contact& c, const ContactScales& scales) {
     SupportPlan plan;
-    plan.planned = true;
+    plan.pointRegion = scales.pointRegion();
+    plan.slidingSpeed = scales.approachSpeed();
     if (c.supportCount < 2)
         return plan;
-    const Region g = regionOf(c);
+    const Region g = regionOf(c, plan.pointRegion);
     plan.dims = g.dims;
     if (g.dims == 0)
         return plan;
@@ -289,6 +333,7 @@ SupportPlan planSupport(const Contact& c) {
             rhs[i] += row[i] * c.supportLeast[k];
         }
     }
+    plan.twistReach = meanDistance(c, g);
     plan.fitted = solve(dims + 1, m, rhs, plan.fit);
     if (!plan.fitted)
         return plan;
@@ -312,11 +357,6 @@ SupportPlan planSupport(const Contact& c) {
         std::copy_n(change(c, f, D3{}, cross(g.axis[a], f.n)).v, kMaxUnknowns, plan.change[3 + a]);
     std::copy_n(change(c, f, D3{}, f.n).v, kMaxUnknowns, plan.change[5]);
     return plan;
-}
-
-PressurePoint pressurePoint(const Contact& c, float mu) {
-    SupportPlan plan = planSupport(c);
-    return pressurePoint(c, mu, &plan);
 }
 
 PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
@@ -354,7 +394,7 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     // a couple (j times the pressure point's offset, crossed with the normal) per axis.
     const double slide = std::hypot(now.v[1], now.v[2]);
     D3 direction = f.n;
-    if (slide >= 1e-6)
+    if (slide >= plan.slidingSpeed)
         direction = direction - (mu / slide) * (now.v[1] * f.t[0] + now.v[2] * f.t[1]);
     Motion columns[kMaxUnknowns];
     columns[0] = change(c, f, direction, D3{});
@@ -371,20 +411,21 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     D3 impulse = x[0] * direction;
     double u[2] = {x[1], dims == 2 ? x[2] : 0.0};
     bool stick = false;
-    if (found && slide >= 1e-6) {
+    if (found && slide >= plan.slidingSpeed) {
         // Friction that would reverse the sliding does work: stick instead.
         double after[2] = {now.v[1], now.v[2]};
         for (int j = 0; j <= dims; ++j) {
             for (int t = 0; t < 2; ++t)
                 after[t] += x[j] * columns[j].v[1 + t];
         }
-        stick = after[0] * now.v[1] + after[1] * now.v[2] < 0.0;
+        stick = frictionReverses(now.v[1], now.v[2], after[0], after[1]);
     }
     double twist = 0.0;
+    bool twistHeld = false; // sticking held the turning too, within friction
     if (stick) {
         // Sticking, an area also holds against turning about the normal, as far as friction
-        // over it can: a single point of friction let resting bodies turn and walk. Along an
-        // edge it did not help (an L-prism wedged on an edge in the demo crept at 7 mm/s).
+        // over it can: a single point of friction lets resting bodies turn and walk. An edge
+        // has no area to hold with.
         Motion all[kMaxUnknowns];
         int rowsOf[kMaxUnknowns], n = 0;
         for (int j = 0; j < 3; ++j) {
@@ -415,14 +456,9 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
             if (!found || turning == 1)
                 break;
             // Friction spread over the region resists turning with at most mu times the push
-            // times two thirds of its reach from the point pushed (a disc's share).
-            const double push = held[0];
-            double reach = 0.0;
-            const double p = push > 0.0 ? held[3] / push : 0.0;
-            const double q = push > 0.0 && dims == 2 ? held[4] / push : 0.0;
-            for (int kk = 0; kk < c.supportCount; ++kk)
-                reach = std::max(reach, std::hypot(g.at[kk][0] - p, g.at[kk][1] - q));
-            if (std::fabs(twist) <= mu * push * reach * (2.0 / 3.0))
+            // times the region's mean distance; beyond, it slides round at that torque.
+            twistHeld = std::fabs(twist) <= mu * held[0] * plan.twistReach;
+            if (twistHeld)
                 break;
         }
         impulse = held[0] * f.n + held[1] * f.t[0] + held[2] * f.t[1];
@@ -446,7 +482,15 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
         return {toVec3(edge), static_cast<float>(least), Vec3{}, Vec3{}, false};
     }
     const D3 at = p * g.axis[0] + q * g.axis[1];
-    const D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n) + twist * f.n;
+    D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n) + twist * f.n;
+    if (!twistHeld && dims == 2 && mu > 0.0f && plan.change[5][5] > 0.0) {
+        // Turning about the normal that sticking did not hold: Coulomb friction over the area
+        // brakes it with at most mu times the push times the mean distance, and never past a
+        // stop. A push at the centre of pressure alone left a spinning body spinning.
+        const double spin = now.v[5] + change(c, f, impulse, couple).v[5];
+        const double most = mu * push * plan.twistReach;
+        couple = couple + std::clamp(-spin / plan.change[5][5], -most, most) * f.n;
+    }
     return {toVec3(at), static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), toVec3(impulse),
             toVec3(couple), true};
 }

@@ -2,6 +2,13 @@
 
 #include "math/vec3.h"
 #include "sim/contact.h"
+#include "sim/contact_scales.h"
+
+// Whether the sliding impulse turned the tangential velocity (t1, t2 along two tangents, m/s)
+// against the way it slid before: such friction would do work, and the contact sticks instead.
+template <class T> bool frictionReverses(T before1, T before2, T after1, T after2) {
+    return after1 * before1 + after2 * before2 < T(0);
+}
 
 // The normal velocity of support corner k of the contact, m/s (negative: approaching).
 float supportNormalVelocity(const Contact& c, int k);
@@ -24,13 +31,19 @@ struct PressurePoint {
 // It holds while the bodies' positions and orientations do (one resolution of the contact list),
 // so a contact resolved round after round fits and factors it once.
 struct SupportPlan {
-    bool planned = false;
+    // Regions smaller than this are a point (m); slower tangential motion is no sliding (m/s).
+    double pointRegion = 1e-6;
+    double slidingSpeed = 1e-6;
     int dims = 0; // 2: an area, 1: a segment, 0: a point (no fit)
     bool fitted = false;
     double axis[2][3] = {};                           // unit tangents of the region
     double at[Contact::SupportCornersAtMost][2] = {}; // corners along the axes, m
     double fit[3] = {};                               // least normal velocity: a + b p + c q
-    double offset[2][3] = {};                         // contact point from each body, world, m
+    // An area's mean distance from its centroid, m: friction spread evenly over it resists
+    // turning about the normal with at most mu times the push times this (0.383 a for a
+    // square of side a, 2/3 r for a disc).
+    double twistReach = 0.0;
+    double offset[2][3] = {}; // contact point from each body, world, m
     // Motion change per unit impulse along the normal and both axes, per unit couple about
     // axis x normal for each axis, and per unit couple about the normal.
     double change[6][6] = {};
@@ -50,7 +63,7 @@ struct SupportPlan {
     // round.
     Elimination sticking[2];
 };
-SupportPlan planSupport(const Contact& c);
+SupportPlan planSupport(const Contact& c, const ContactScales& scales);
 
 // Where on the contact's support region the pair's one normal impulse is to act. The point found is
 // the centre of pressure: the one where a single impulse leaves every corner of the region at its
@@ -58,6 +71,5 @@ SupportPlan planSupport(const Contact& c);
 // by an impulse off its centre. When no point of the region can do that (the pair turns away from
 // part of it, or the point lies outside), the nearest point of the region, or the corner that
 // approaches most. The contact point itself for a contact without a region.
-PressurePoint pressurePoint(const Contact& c, float mu);
-// The same from a plan of the contact made on the present positions.
+// From a plan of the contact made on the present positions.
 PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* plan);

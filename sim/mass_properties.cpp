@@ -111,10 +111,6 @@ FaceIntegrals faceIntegrals(const Vec3* corners[3], const double n[3], double w,
     return f;
 }
 
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 VolumeIntegrals volumeIntegrals(const GeometryList* pieces) {
     VolumeIntegrals t;
     if (pieces == nullptr) {
@@ -127,7 +123,7 @@ VolumeIntegrals volumeIntegrals(const GeometryList* pieces) {
             bool usable = true;
             for (int k = 0; k < 3; ++k) {
                 const int i = tri.indices[k];
-                usable = usable && i >= 0 && i < vertexCount && finite(piece->vertices[i]);
+                usable = usable && i >= 0 && i < vertexCount && vec3Finite(piece->vertices[i]);
                 corners[k] = usable ? &piece->vertices[i] : nullptr;
             }
             if (!usable) {
@@ -135,7 +131,7 @@ VolumeIntegrals volumeIntegrals(const GeometryList* pieces) {
                 t.T0 = std::numeric_limits<double>::quiet_NaN();
                 return t;
             }
-            if (!finite(tri.normal) || !std::isfinite(tri.offset)) {
+            if (!vec3Finite(tri.normal) || !std::isfinite(tri.offset)) {
                 continue; // zero area: the face adds nothing to any integral
             }
             const double n[3] = {tri.normal.x, tri.normal.y, tri.normal.z};

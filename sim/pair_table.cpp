@@ -4,7 +4,7 @@
 
 float PairTable::operator()(int a, int b) const {
     if (!written_.empty()) {
-        const auto it = written_.find(key(a, b));
+        const auto it = written_.find(orderedPairKey(a, b));
         if (it != written_.end())
             return it->second;
     }
@@ -12,5 +12,5 @@ float PairTable::operator()(int a, int b) const {
 }
 
 void PairTable::set(int a, int b, float value) {
-    written_[key(a, b)] = value;
+    written_[orderedPairKey(a, b)] = value;
 }

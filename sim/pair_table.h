@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "math/pair_key.h"
+
 // Per-pair coefficients indexed by sceneIndex, for the bodies added so far. A pair holds the
 // default in force when the later of its two bodies was added until it is written, so only the
 // written entries are stored: a scene of n bodies keeps n values and the pairs it names, not
@@ -36,11 +38,6 @@ class PairTable {
     void set(int a, int b, float value);
 
   private:
-    static std::uint64_t key(int a, int b) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
-               static_cast<std::uint32_t>(b);
-    }
-
     std::vector<float> added_; // by body: the value its pairs with earlier bodies start at
-    std::unordered_map<std::uint64_t, float> written_; // entry [a][b] by key(a, b)
+    std::unordered_map<std::uint64_t, float> written_; // entry [a][b] by orderedPairKey(a, b)
 };

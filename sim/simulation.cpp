@@ -93,6 +93,7 @@ void Simulation::subStep(float h) {
     // Gaps are kept over the sub-step's time scale, not that of a halved pass: a gap closed
     // in a sixteenth of the step would otherwise part at sixteen times the speed.
     contactModel->subStepLength = h;
+    contactModel->setWorld(gravity, maxStep);
     int passes = 0;
     while (trial > reached) {
         for (const BodyEntry& e : entries) {

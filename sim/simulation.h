@@ -53,6 +53,17 @@ class Simulation {
     void reset();
 
     int bodyCount() const { return static_cast<int>(entries.size()); }
+
+    // The departures from plain impulses, each of which can be turned off: sleep (below), the
+    // bounce threshold and the gap keeping.
+    // Approaches slower than `speed` (m/s) meet without a rebound; 0 or less: the threshold
+    // derived from gravity, the step and the tolerance.
+    void setBounceThreshold(float speed) { contactModel->bounceThreshold = speed; }
+    float bounceThreshold() const { return contactModel->bounceThresholdInForce(); } // m/s
+    // Whether resting contacts keep a gap and pairs about to meet are slowed to it; without,
+    // contacts only stop approaching.
+    void setGapKeeping(bool on) { contactModel->gapKeeping = on; }
+    bool gapKeeping() const { return contactModel->gapKeeping; }
     int bodyCapacity() const { return static_cast<int>(entries.capacity()); }
 
     std::vector<BodyEntry> entries;

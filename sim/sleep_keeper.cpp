@@ -49,7 +49,7 @@ bool differs(const Vec3& a, const Vec3& b) {
 
 } // namespace
 
-void SleepKeeper::watchBody(const RigidBody& body, Watch* w, float h) const {
+void SleepKeeper::watchBody(const RigidBody& body, Watch* w, float h, float quietDistance) const {
     const BodyState& s = *body.current;
     if (w->radius < 0.0f)
         w->radius = reachOf(body);
@@ -81,11 +81,12 @@ void SleepKeeper::subStepAccepted(std::vector<BodyEntry>& entries, const Contact
                                   float h) {
     fellAsleep_.clear();
     const int n = static_cast<int>(entries.size());
+    const float quiet = model.scales().quietDistance();
     watches_.resize(entries.size());
     for (int i = 0; i < n; ++i) {
         const RigidBody& b = *entries[i].body;
         if (!b.still())
-            watchBody(b, &watches_[i], h);
+            watchBody(b, &watches_[i], h, quiet);
     }
 
     // Islands: the bodies asleep together, and the bodies the latest contacts join.

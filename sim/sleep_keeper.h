@@ -9,32 +9,28 @@ class ContactModel;
 class RigidBody;
 
 // Puts resting bodies to sleep and wakes them. A body is quiet while no point of it has moved
-// farther than QuietDistance from where it was when its quiet spell began (positions, not
-// velocities: the integrator's velocity always carries one step of gravity). An island, the
-// bodies joined by contacts (fixed bodies join nothing), falls asleep when every body in it
-// has been quiet for QuietTime: a sleeping set never holds a body that still moves, else what
+// farther than the contact scales' quiet distance from where it was when its quiet spell began
+// (positions, not velocities: the integrator's velocity always carries one step of gravity). An
+// island, the bodies joined by contacts (fixed bodies join nothing), falls asleep when every body
+// in it has been quiet for QuietTime: a sleeping set never holds a body that still moves, else what
 // rests on it would sag. A sleeping body keeps its state bit for bit, at zero velocity, so the
 // kit reuses its pair results and its contacts with other still bodies need no impulses.
 // It wakes with its whole island when an impulse reaches it (an awake body pushes against it),
 // when the forces on it change (a grab, gravity), and on reset. Whoever sets a sleeping body's
-// state by hand wakes it (wake) first.
+// state by hand wakes its island (wake) first.
 class SleepKeeper {
   public:
-    // m: half the kit's default tolerance, the gap resting contacts keep. A body that moves
-    // less than that has kept its contacts as they were; the rocking of cubes resting in piles
-    // (a quarter of a millimetre) stays inside it, and it is well below what the rest limits
-    // allow (1 mm of height, 1 cm of path per second).
-    static constexpr float QuietDistance = 0.0005f;
+    // The quiet distance is the resting gap: a body that moves less than that has kept its
+    // contacts as they were; the rocking of cubes resting in piles (half of it) stays inside.
     // s: how long every body of an island must stay quiet. A body sliding from rest with
-    // acceleration a moves a T^2 / 2 in that time, so only a slide slower than
-    // 2 QuietDistance / T^2 = 4 mm/s^2 could pass for rest. Longer spells let the columns of
-    // deep piles start rocking (one contact per pair pushes a slightly tilted cube off
-    // centre) before they fall asleep, and they never settle enough again.
+    // acceleration a moves a T^2 / 2 in that time, so only a slide slower than twice the quiet
+    // distance over T^2 (4 mm/s^2 at the default tolerance) could pass for rest. Longer spells let
+    // the columns of deep piles start rocking (one contact per pair pushes a slightly tilted cube
+    // off centre) before they fall asleep, and they never settle enough again.
     static constexpr float QuietTime = 0.5f;
 
     bool enabled = true;
-    float quietDistance = QuietDistance; // m
-    float quietTime = QuietTime;         // s
+    float quietTime = QuietTime; // s
 
     // After a sub-step of h seconds is accepted: moves the quiet spells on and puts quiet
     // islands to sleep. Their velocities and momenta become zero; the caller must then give
@@ -50,7 +46,7 @@ class SleepKeeper {
     // After a detection: wakes the islands of sleeping bodies an impulse reached.
     void wakeOnImpulses(std::vector<BodyEntry>& entries);
     void wakeAll(std::vector<BodyEntry>& entries);
-    // The body and every body of its island.
+    // The body and every body of its island, for a state changed by hand.
     void wake(std::vector<BodyEntry>& entries, const RigidBody& body);
     int asleepCount() const { return asleep_; }
 
@@ -63,7 +59,7 @@ class SleepKeeper {
         int island = -1;                     // entry index standing for the island asleep
         Vec3 force, torque;                  // world, N and N m, under which it fell asleep
     };
-    void watchBody(const RigidBody& body, Watch* w, float h) const;
+    void watchBody(const RigidBody& body, Watch* w, float h, float quietDistance) const;
     void wakeIsland(std::vector<BodyEntry>& entries, int island);
     int find(int i);
 

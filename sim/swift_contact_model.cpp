@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collision/collision_scene.h"
+#include "math/pair_key.h"
 #include "sim/rigid_body.h"
 
 namespace {
@@ -76,10 +77,6 @@ void kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) 
     out[11] = state.position.z;
 }
 
-std::uint64_t pairKey(int first, int second) {
-    return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint32_t>(second);
-}
-
 } // namespace
 
 void SwiftContactModel::place(int id, const double values[12]) {
@@ -105,14 +102,15 @@ void SwiftContactModel::findAcceptedOverlaps() {
     }
     int count = 0;
     const int* ids = nullptr;
-    acceptedOverlaps.clear();
+    overlaps.accepted.clear();
+    scene->setLengthScale(tolerance);
     scene->setEveryPair(true);
     if (scene->Query_Contact_Determination(reach(), nullptr, nullptr, nullptr, nullptr, nullptr)) {
         scene->Overlapping_Pairs(&count, &ids, nullptr, nullptr, nullptr);
         for (int i = 0; i < count; ++i)
-            acceptedOverlaps.push_back(pairKey(ids[2 * i], ids[2 * i + 1]));
+            overlaps.accepted.push_back(orderedPairKey(ids[2 * i], ids[2 * i + 1]));
     }
-    acceptedOverlapsKnown = true;
+    overlaps.known = true;
     for (int id = 0; id < static_cast<int>(bodiesById.size()); ++id) {
         if (bodiesById[id])
             place(id, placements[id].values);
@@ -154,7 +152,7 @@ bool SwiftContactModel::makeContact(const int ids[2], const double p[6], const d
 }
 
 int SwiftContactModel::detectContacts() {
-    if (!acceptedOverlapsKnown)
+    if (!overlaps.known)
         findAcceptedOverlaps();
     int pairs = 0;
     const int* ids = nullptr;
@@ -162,12 +160,13 @@ int SwiftContactModel::detectContacts() {
     const double* normals = nullptr;
     const double* distances = nullptr;
     ++detections;
+    scene->setLengthScale(tolerance);
     // Halving needs only the first overlap; parting the known ones needs them all, and the
     // other pairs.
-    scene->setEveryPair(!acceptedOverlaps.empty());
+    scene->setEveryPair(!overlaps.accepted.empty());
     const bool overlap =
         scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals);
-    int overlaps = 0;
+    int overlapCount = 0;
     const int* overlapIds = nullptr;
     const double* depths = nullptr;
     const double* overlapPoints = nullptr;
@@ -175,17 +174,18 @@ int SwiftContactModel::detectContacts() {
     const int* supportCounts = nullptr;
     const double* support = nullptr;
     scene->Support_Regions(&supportCounts, &support);
-    tentativeOverlaps.clear();
+    overlaps.tentative.clear();
     if (overlap) {
-        scene->Overlapping_Pairs(&overlaps, &overlapIds, &depths, &overlapPoints, &overlapNormals);
-        for (int i = 0; i < overlaps; ++i)
-            tentativeOverlaps.push_back(pairKey(overlapIds[2 * i], overlapIds[2 * i + 1]));
-        for (std::uint64_t key : tentativeOverlaps) {
-            if (!overlappedBefore(key))
+        scene->Overlapping_Pairs(&overlapCount, &overlapIds, &depths, &overlapPoints,
+                                 &overlapNormals);
+        for (int i = 0; i < overlapCount; ++i)
+            overlaps.tentative.push_back(orderedPairKey(overlapIds[2 * i], overlapIds[2 * i + 1]));
+        for (std::uint64_t key : overlaps.tentative) {
+            if (!overlaps.overlappedBefore(key))
                 return DetectIntersect; // the contact list is left as it was
         }
     }
-    if (pairs == 0 && overlaps == 0)
+    if (pairs == 0 && overlapCount == 0)
         return DetectAccept;
     detectedPairs.clear();
     pairsDetection = detections;
@@ -194,24 +194,26 @@ int SwiftContactModel::detectContacts() {
     // Overlaps the accepted states had already are contacts at a negative gap.
     contacts.clear();
     bool approach = false;
-    for (int i = 0; i < pairs + overlaps; ++i) {
+    for (int i = 0; i < pairs + overlapCount; ++i) {
         Contact c;
         const bool near = i < pairs;
         const int k = near ? i : i - pairs;
+        // Tentative states, m; negative: overlapping by that depth.
+        const float gap = near ? static_cast<float>(distances[k]) : -static_cast<float>(depths[k]);
         const bool made =
-            near ? makeContact(ids + 2 * k, points + 6 * k, normals + 3 * k,
-                               static_cast<float>(distances[k]), supportCounts + k,
+            near ? makeContact(ids + 2 * k, points + 6 * k, normals + 3 * k, gap, supportCounts + k,
                                support + 4 * CollisionScene::SupportCornersAtMost * k, &c)
                  : makeContact(overlapIds + 2 * k, overlapPoints + 6 * k, overlapNormals + 3 * k,
-                               -static_cast<float>(depths[k]), nullptr, nullptr, &c);
+                               gap, nullptr, nullptr, &c);
         if (!made)
             continue;
-        detectedPairs.push_back({c.body0, c.point0, c.normal, c.body1, c.gap});
+        detectedPairs.push_back({c.body0, c.point0, c.normal, c.body1, gap});
         if (c.body0->still() && c.body1->still())
             continue; // neither moves (fixed or asleep): nothing to resolve
         approach = approach || approaching(c);
         contacts.push_back(c);
     }
+    recallApproaches();
     if (!approach)
         return DetectAccept;
     resolveContacts();

@@ -31,9 +31,9 @@ class SwiftContactModel : public ContactModel {
   public:
     // Pairs are asked for a little beyond the tolerance: a pair that would close its gap
     // within the pass must be in the list before it gets there. Beyond the tolerance a pair
-    // only ever gets the impulse that keeps it from closing in on the resting gap too fast
-    // (pairs left out came into reach after the impulses of their neighbours and met in
-    // interpenetration: columns of cubes halved four times per sub-step).
+    // only ever gets the impulse that keeps it from closing in on the resting gap too fast;
+    // a pair left out could come into reach after the impulses of its neighbours and meet in
+    // interpenetration.
     static constexpr float ReachShare = 4.0f;
     float reach() const { return ReachShare * tolerance; } // m
 

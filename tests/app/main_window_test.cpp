@@ -84,6 +84,10 @@ TEST_F(MainWindow, MenuBarCarriesTheCommandsByNumber) {
                                                "=0",
                                                "&Faster=32800",
                                                "S&lower=32801",
+                                               "=0",
+                                               "Sl&eep=32818",
+                                               "Gap &Keeping=32819",
+                                               "&Bounce Threshold...=32820",
                                                "&View:",
                                                "Status &Bar=32790",
                                                "=0",
@@ -114,9 +118,10 @@ TEST_F(MainWindow, MenuBarCarriesTheCommandsByNumber) {
 // Alt keys that differ within each menu, "..." on the items that open a dialog and nowhere
 // else, and the keys of the commands shown beside them.
 TEST_F(MainWindow, MenusHaveAltKeysDialogDotsAndTheirShortcuts) {
-    const std::set<int> dialogs = {Command::Open,       Command::SavePicture, Command::SaveFrames,
-                                   Command::ExportPlot, Command::OglInfo,     Command::Diagnostics,
-                                   Command::Keys,       Command::About};
+    const std::set<int> dialogs = {
+        Command::Open,       Command::SavePicture, Command::SaveFrames,
+        Command::ExportPlot, Command::OglInfo,     Command::Diagnostics,
+        Command::Keys,       Command::About,       Command::BounceThreshold};
     std::vector<QMenu*> menus;
     for (QAction* top : window->findChild<QMenuBar*>()->actions()) {
         menus.push_back(top->menu());

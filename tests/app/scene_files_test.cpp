@@ -222,6 +222,30 @@ TEST_F(SceneFolder, TheOpenDialogFiltersScenesAndStartsBesideTheSceneShown) {
         << "without a scene: the bundled ones";
 }
 
+// The Simulation menu's switches reach the scene shown and the scenes loaded after it.
+TEST_F(SceneFolder, TheMotionSwitchesHoldForEveryLoadedScene) {
+    const std::string path =
+        write("resting.scn", "{ fixed = true; body(\"floor.geo\"); }\n"
+                             "{ translate(0, 0, 0.5005); body(\"box.geo\"); }\n");
+    CMainDlg window(loadSceneFile, QString::fromStdString(path));
+    QAction* sleep = window.action(Command::Sleep);
+    QAction* gaps = window.action(Command::GapKeeping);
+    ASSERT_NE(sleep, nullptr);
+    ASSERT_NE(gaps, nullptr);
+    ASSERT_NE(window.action(Command::BounceThreshold), nullptr);
+    ASSERT_NE(window.currentSimulation(), nullptr);
+    EXPECT_TRUE(sleep->isChecked() && gaps->isChecked());
+    EXPECT_TRUE(window.currentSimulation()->sleep.enabled);
+    EXPECT_TRUE(window.currentSimulation()->gapKeeping());
+    sleep->trigger();
+    gaps->trigger();
+    EXPECT_FALSE(window.currentSimulation()->sleep.enabled);
+    EXPECT_FALSE(window.currentSimulation()->gapKeeping());
+    ASSERT_TRUE(window.reloadScene());
+    EXPECT_FALSE(window.currentSimulation()->sleep.enabled) << "a reloaded scene keeps them";
+    EXPECT_FALSE(window.currentSimulation()->gapKeeping());
+}
+
 TEST_F(SceneFolder, TheContactsToggleMarksWhereABodyRests) {
     const std::string path =
         write("resting.scn", "{ fixed = true; body(\"floor.geo\"); }\n"

@@ -28,8 +28,13 @@ TEST(FallOutOfTheScene, IsWarnedOnceWithTheBodyNamed) {
         std::string scene;
         int warnings;
     } cases[] = {
-        // So strong that the box passes the floor between two passes and keeps falling.
-        {"through the floor", "gravity = (0, 0, -1e6);\n" + floor + box, 1},
+        // Started under the floor, with nothing below to stop it.
+        {"under the floor",
+         "gravity = (0, 0, -1e6);\n" + floor +
+             "mass = 1;\n{ translate(0, 0, -3); body(\"box.geo\"); }\n",
+         1},
+        // Landing at thousands of m/s is no reason to warn: the floor holds it.
+        {"onto the floor at speed", "gravity = (0, 0, -1e6);\n" + floor + box, 0},
         {"resting on the floor", floor + box, 0},
         {"nothing fixed to fall past", "gravity = (0, 0, -1e6);\n" + box, 0},
         {"no gravity", "gravity = (0, 0, 0);\n" + floor + box, 0},

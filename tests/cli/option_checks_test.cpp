@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -143,6 +146,16 @@ TEST(SimulateOptionChecks, FramesCoverTheSecondsDespiteRounding) {
     }
 }
 
+SimulateOptions simulateOptions(const std::string& seconds, std::optional<std::string> step,
+                                std::optional<std::string> csv) {
+    SimulateOptions options;
+    options.scene = "s.scn";
+    options.seconds = seconds;
+    options.step = std::move(step);
+    options.csv = std::move(csv);
+    return options;
+}
+
 TEST(SimulateOptionChecks, NonsenseIsRefused) {
     struct Case {
         const char* seconds;
@@ -157,12 +170,12 @@ TEST(SimulateOptionChecks, NonsenseIsRefused) {
     for (const Case& c : cases) {
         SimulatePlan plan;
         const std::string message =
-            checkSimulateOptions(SimulateOptions{"s.scn", c.seconds, c.step, c.csv, {}}, &plan);
+            checkSimulateOptions(simulateOptions(c.seconds, c.step, c.csv), &plan);
         EXPECT_NE(message.find(c.expected), std::string::npos)
             << c.seconds << ": \"" << message << "\"";
     }
     SimulatePlan plan;
-    EXPECT_EQ(checkSimulateOptions(SimulateOptions{"s.scn", "2", "0.01", "-", {}}, &plan), "");
+    EXPECT_EQ(checkSimulateOptions(simulateOptions("2", "0.01", "-"), &plan), "");
     EXPECT_EQ(plan.seconds, 2.0f);
     EXPECT_EQ(plan.step, 0.01f);
 }
@@ -194,6 +207,36 @@ TEST(ThreadsOptionCheck, AWholeNumberFromOneToTheLimit) {
         } else {
             EXPECT_EQ(message.rfind("--threads: ", 0), 0u) << c.text.value_or("") << message;
         }
+    }
+}
+
+// The switches reach the simulation as given; a bounce threshold must be a speed.
+TEST(MotionSwitchesCheck, FlagsAndTheBounceThreshold) {
+    struct Case {
+        MotionSwitches given;
+        bool valid;
+        MotionPlan plan;
+    } cases[] = {
+        {{}, true, {true, true, 0.0f}},
+        {{true, true, std::nullopt}, true, {false, false, 0.0f}},
+        {{false, false, "0.05"}, true, {true, true, 0.05f}},
+        {{false, false, "0"}, true, {true, true, 0.0f}},
+        {{false, false, "-1"}, false, {}},
+        {{false, false, "nan"}, false, {}},
+        {{false, false, ""}, false, {}},
+    };
+    for (const Case& c : cases) {
+        MotionPlan plan;
+        const std::string message = checkMotionSwitches(c.given, &plan);
+        const std::string shown = c.given.bounceThreshold.value_or("(absent)");
+        if (!c.valid) {
+            EXPECT_EQ(message.rfind("--bounce-threshold: ", 0), 0u) << shown << message;
+            continue;
+        }
+        EXPECT_EQ(message, "") << shown;
+        EXPECT_EQ(plan.sleep, c.plan.sleep) << shown;
+        EXPECT_EQ(plan.gapKeeping, c.plan.gapKeeping) << shown;
+        EXPECT_EQ(plan.bounceThreshold, c.plan.bounceThreshold) << shown;
     }
 }
 

@@ -131,6 +131,23 @@ TEST(SimulateThreads, TheMotionDoesNotDependOnThem) {
     EXPECT_GT(linesOf(expected).size(), 60u);
 }
 
+// The sample stack falls asleep unless told not to; the switches reach the run.
+TEST(SimulateSwitches, NoSleepKeepsEveryBodyAwake) {
+    const auto asleepShare = [](const CliRun& run) {
+        const std::string key = "body sub-steps asleep: ";
+        const std::size_t at = run.err.find(key);
+        const std::size_t open = run.err.find('(', at);
+        return at == std::string::npos ? -1.0 : std::stod(run.err.substr(open + 1));
+    };
+    const CliRun normal = runCli({"simulate", "data/scenes/stack.scn", "--seconds", "4"});
+    const CliRun awake =
+        runCli({"simulate", "data/scenes/stack.scn", "--seconds", "4", "--no-sleep"});
+    ASSERT_EQ(normal.status, 0) << normal.err;
+    ASSERT_EQ(awake.status, 0) << awake.err;
+    EXPECT_GT(asleepShare(normal), 0.1) << normal.err;
+    EXPECT_EQ(asleepShare(awake), 0.0) << awake.err;
+}
+
 TEST_F(OneBody, OutputThatCannotBeWrittenFails) {
     struct Case {
         const char* csv;

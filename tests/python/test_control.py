@@ -116,6 +116,8 @@ BAD_CALLS = [
     (lambda s: setattr(s, "max_time_step", 0), ValueError, "positive"),
     (lambda s: setattr(s, "linear_damping", np.nan), ValueError, "finite"),
     (lambda s: setattr(s, "threads", 0), ValueError, "from 1 to"),
+    (lambda s: setattr(s, "bounce_threshold", -1), ValueError, "0 m/s or more"),
+    (lambda s: setattr(s, "bounce_threshold", np.nan), ValueError, "finite speed"),
 ]
 
 

@@ -116,3 +116,23 @@ def test_ctrl_c_ends_a_long_step_after_whole_frames(drop):
     assert 0 < frames < 10_000_000
     assert drop.time == frames * float(np.float32(0.01))
     assert drop.step(0.01, frame=0.01) == 1  # and it steps on
+
+
+# The departures from plain impulses, switched off from Python as from the command line.
+SWITCHES = [
+    ("sleep", False, ["--no-sleep"]),
+    ("gap_keeping", False, ["--no-gap-keeping"]),
+    ("bounce_threshold", 2.0, ["--bounce-threshold", "2"]),
+]
+
+
+@pytest.mark.parametrize("name, value, options", SWITCHES)
+def test_switches_step_as_simulates_options(bench_scenes, monkeypatch, name, value, options):
+    out, _ = run_cli("simulate", "drop1.scn", "--seconds", 3.0, *options, "--csv", "-", cwd=bench_scenes)
+    expected = csv_frames(out)
+    monkeypatch.chdir(bench_scenes)
+    sim = kestrel.load("drop1.scn")
+    setattr(sim, name, value)
+    assert getattr(sim, name) == value
+    sim.step(3.0)
+    np.testing.assert_array_equal(states(sim), expected[list(expected)[-1]])

@@ -115,7 +115,7 @@ TEST(ContactMotion, BodiesPlacedIntoEachOtherPartAndRestWhileOthersMoveOn) {
         m.run(3.0f); // parting 0.13 m against the floor's friction takes two seconds
         EXPECT_EQ(m.sim->stats.passBoundHits, 0) << k.name;
         // Parted: the accepted states overlap nowhere, and both cubes are out of the floor.
-        EXPECT_TRUE(m.model->acceptedOverlaps.empty()) << k.name;
+        EXPECT_TRUE(m.model->overlaps.accepted.empty()) << k.name;
         for (const RigidBody* c : {a, b})
             EXPECT_GT(c->current->position.z, 0.5f) << k.name;
         // The far body fell and landed as it would alone.
@@ -256,6 +256,70 @@ TEST(ContactMotion, SmallAndHeavyBodiesMoveLikeTheirModel) {
         EXPECT_NEAR(r.lo.z, 0.5f * k.side, kRestGap) << k.side << " " << k.mass;
         EXPECT_EQ(s.model->stats.resolveBoundHits, 0) << k.side << " " << k.mass;
         EXPECT_EQ(s.sim->stats.passBoundHits, 0) << k.side << " " << k.mass;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// With the gap keeping, a body placed nearer than the resting gap is eased up to it; without,
+// contacts only stop approaching and the body stays down, in contact, without halving.
+TEST(ContactMotion, GapKeepingCanBeTurnedOff) {
+    for (bool keeping : {true, false}) {
+        Motion m;
+        m.sim->setGapKeeping(keeping);
+        EXPECT_EQ(m.sim->gapKeeping(), keeping);
+        RigidBody* c = m.cube(Vec3{0, 0, 0.5f + 0.0002f});
+        m.run(2.0f);
+        const float gap = c->current->position.z - 0.5f;
+        const float resting = m.model->scales().restingGap();
+        EXPECT_NEAR(gap, keeping ? resting : 0.0002f, 2e-5f) << keeping;
+        EXPECT_EQ(m.sim->stats.halvings, 0) << keeping;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A cube resting face down and spinning about the vertical stops as torsional Coulomb friction
+// over its face has it: the uniformly loaded square of side a brakes with 0.383 mu m g a, so
+// w0 (m a^2 / 6) / (0.383 mu m g a) after it starts (0.18 s here); without friction it spins on.
+TEST(ContactMotion, FrictionBrakesSpinAboutTheNormal) {
+    struct Case {
+        float mu, side, frame;
+    } cases[] = {{0.5f, 1.0f, kFrame},
+                 {0.25f, 1.0f, 0.01f},
+                 {1.0f, 1.0f, kFrame},
+                 {0.5f, 0.2f, 0.01f},
+                 {0.0f, 1.0f, kFrame}};
+    for (const Case& k : cases) {
+        const float spin = 2.0f / k.side; // rad/s: the same time to stop at every size
+        Motion m;
+        m.frame = k.frame;
+        m.sim->angularDamping = 0.0f;
+        m.setPair(k.mu, 0.0f);
+        RigidBody* c =
+            m.cube(Vec3{0, 0, 0.5f * k.side + 0.0005f * k.side}, 0, {0, 0, 1}, 1.0f, k.side);
+        m.sim->sleep.enabled = false;
+        m.run(0.5f); // settled on the floor
+        setMotion(c, Vec3{}, Vec3{0, 0, spin});
+        float stopped = -1.0f;
+        for (float t = 0; t < 2.0f && stopped < 0.0f; t += m.frame) {
+            m.sim->advance(m.frame);
+            if (std::fabs(c->current->angularVelocity.z) < 0.01f * spin)
+                stopped = t + m.frame;
+        }
+        const auto where = testing::Message() << "mu " << k.mu << " side " << k.side;
+        if (k.mu == 0.0f) {
+            EXPECT_LT(stopped, 0.0f) << where;
+            EXPECT_GT(c->current->angularVelocity.z, 0.95f * spin) << where;
+            continue;
+        }
+        const float g = -m.sim->gravity.z;
+        const float predicted = spin * k.side / (6.0f * 0.383f * k.mu * g);
+        EXPECT_NEAR(stopped, predicted, 0.15f * predicted) << where;
     }
 }
 

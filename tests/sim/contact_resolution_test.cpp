@@ -205,8 +205,8 @@ TEST_F(CubeOnFloor, RoundingNoiseIsNoApproach) {
         float speed;
         bool resolved;
     } cases[] = {{-1e-9f, false},
-                 {-0.5f * ContactModel::ApproachSpeed, false},
-                 {-2.0f * ContactModel::ApproachSpeed, true},
+                 {-0.5f * ContactScales{}.approachSpeed(), false},
+                 {-2.0f * ContactScales{}.approachSpeed(), true},
                  {-0.1f, true}};
     for (const auto& k : cases) {
         model.contacts = {contactAt(kBelowCentre)};

@@ -13,11 +13,17 @@
 constexpr float kFrame = 1.0f / 30.0f; // s
 
 struct ContactScene {
-    ContactScene() {
+    // `scale`: the scene's length unit is 1/scale m (1000: millimetres). Gravity, the tolerance
+    // and the floor scale with it, and the angular damping (N m per rad/s) with its square, so
+    // that every scale moves alike.
+    explicit ContactScene(float scale = 1.0f) : scale(scale) {
         auto m = std::make_unique<SwiftContactModel>();
         model = m.get();
+        model->tolerance *= scale;
         sim = std::make_unique<Simulation>(std::move(m));
-        addNumbered(sim.get(), floorBody(model));
+        vec3Scale(&sim->gravity, &sim->gravity, scale);
+        sim->angularDamping *= scale * scale;
+        addNumbered(sim.get(), floorBody(model, scale));
     }
     // A cube whose pairs take the model's defaults as they are when it is made.
     RigidBody* cube(Vec3 centre, float degrees = 0.0f, Vec3 axis = {0, 0, 1}, float mass = 1.0f,
@@ -66,6 +72,7 @@ struct ContactScene {
         return r;
     }
 
+    float scale;
     SwiftContactModel* model;
     std::unique_ptr<Simulation> sim;
     float frame = kFrame; // s advanced per frame

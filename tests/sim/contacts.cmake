@@ -11,6 +11,8 @@ kestrel_add_test(sim_swift_test
           ${CMAKE_CURRENT_LIST_DIR}/contact_scenes_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/contact_snapshot_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/contact_motion_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/restitution_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/units_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/thread_count_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/sleep_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/step_limit_test.cpp

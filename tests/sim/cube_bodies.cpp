@@ -18,8 +18,9 @@ std::unique_ptr<RigidBody> cubeBody(ContactModel* model, Vec3 centre, float mass
     return std::make_unique<RigidBody>(model, listOf(std::move(g)), mass);
 }
 
-std::unique_ptr<RigidBody> floorBody(ContactModel* model) {
-    return std::make_unique<RigidBody>(model, listOf(box(Vec3{-10, -10, -1}, Vec3{10, 10, 0})),
+std::unique_ptr<RigidBody> floorBody(ContactModel* model, float scale) {
+    const float s = 10.0f * scale;
+    return std::make_unique<RigidBody>(model, listOf(box(Vec3{-s, -s, -scale}, Vec3{s, s, 0})),
                                        0.0f);
 }
 

@@ -14,8 +14,8 @@
 // centre. Mass 0 makes it fixed.
 std::unique_ptr<RigidBody> cubeBody(ContactModel* model, Vec3 centre, float mass, float side = 1.0f,
                                     float degrees = 0.0f, Vec3 axis = {0, 0, 1});
-// The fixed 20 x 20 x 1 floor whose top is at z = 0.
-std::unique_ptr<RigidBody> floorBody(ContactModel* model);
+// The fixed 20 x 20 x 1 floor whose top is at z = 0, its lengths times `scale`.
+std::unique_ptr<RigidBody> floorBody(ContactModel* model, float scale = 1.0f);
 // Numbers the body as the scene loader does (its creation index) and adds it.
 RigidBody* addNumbered(Simulation* sim, std::unique_ptr<RigidBody> body);
 

@@ -1,6 +1,11 @@
 #include "tests/sim/meshes.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "math/mat4.h"
 
@@ -86,4 +91,56 @@ std::unique_ptr<GeometryList> listOf(std::unique_ptr<Geometry> a, std::unique_pt
         list->append(std::move(b));
     }
     return list;
+}
+
+std::unique_ptr<Geometry> icosphere(float radius, int splits) {
+    auto g = std::make_unique<Geometry>();
+    // Poles, then two rings of five a fifth of a turn apart at z = +-1/sqrt(5).
+    const float ring = 1.0f / std::sqrt(5.0f), across = 2.0f * ring;
+    g->vertices.push_back(Vec3{0, 0, 1});
+    for (int k = 0; k < 10; ++k) {
+        const float a = 0.6283185307f * static_cast<float>(k); // tenths of a turn
+        g->vertices.push_back(
+            Vec3{across * std::cos(a), across * std::sin(a), k % 2 ? -ring : ring});
+    }
+    g->vertices.push_back(Vec3{0, 0, -1});
+    // Upper ring: even k (vertices 1, 3, ..); lower ring: odd k.
+    std::vector<std::array<int, 3>> faces;
+    for (int i = 0; i < 5; ++i) {
+        const int up = 1 + 2 * i, upNext = 1 + 2 * ((i + 1) % 5);
+        const int down = 2 + 2 * i, downNext = 2 + 2 * ((i + 1) % 5);
+        faces.push_back({0, up, upNext});
+        faces.push_back({up, down, upNext});
+        faces.push_back({upNext, down, downNext});
+        faces.push_back({11, downNext, down});
+    }
+    for (int s = 0; s < splits; ++s) {
+        std::map<std::pair<int, int>, int> middles;
+        auto middle = [&](int a, int b) {
+            const auto key = std::minmax(a, b);
+            const auto it = middles.find(key);
+            if (it != middles.end())
+                return it->second;
+            Vec3 m;
+            vec3Add(&m, &g->vertices[a], &g->vertices[b]);
+            vec3Scale(&m, &m, 1.0f / std::sqrt(vec3Dot(&m, &m)));
+            g->vertices.push_back(m);
+            return middles[key] = static_cast<int>(g->vertices.size()) - 1;
+        };
+        std::vector<std::array<int, 3>> split;
+        for (const auto& f : faces) {
+            const int ab = middle(f[0], f[1]), bc = middle(f[1], f[2]), ca = middle(f[2], f[0]);
+            split.push_back({f[0], ab, ca});
+            split.push_back({ab, f[1], bc});
+            split.push_back({ca, bc, f[2]});
+            split.push_back({ab, bc, ca});
+        }
+        faces.swap(split);
+    }
+    for (Vec3& v : g->vertices)
+        vec3Scale(&v, &v, radius);
+    for (const auto& f : faces)
+        addTriangle(g.get(), f[0], f[1], f[2]);
+    finish(g.get(), false);
+    return g;
 }

@@ -17,3 +17,6 @@ std::unique_ptr<Geometry> turnedAboutZ(std::unique_ptr<Geometry> g, float degree
 
 std::unique_ptr<GeometryList> listOf(std::unique_ptr<Geometry> a,
                                      std::unique_ptr<Geometry> b = nullptr);
+// A sphere of the given radius about the origin: the icosahedron with a vertex at each pole,
+// its faces split in four `splits` times, every vertex pushed out onto the sphere.
+std::unique_ptr<Geometry> icosphere(float radius, int splits = 1);

@@ -100,8 +100,8 @@ std::function<RigidBody*(ContactScene&)> slope(float degrees, float mu) {
 
 TEST(Sleep, WhatMovesStaysAwake) {
     // Each body moves for the whole watch, however slowly it starts: from rest down slopes,
-    // spinning in place on the floor (its corners move though its centre stays), rising from
-    // rest in a weak upward pull, and sliding to a stop along the floor.
+    // spinning in place on a frictionless floor (its corners move though its centre stays), rising
+    // from rest in a weak upward pull, and sliding to a stop along the floor.
     struct Case {
         const char* name;
         std::function<RigidBody*(ContactScene&)> make;
@@ -111,8 +111,10 @@ TEST(Sleep, WhatMovesStaysAwake) {
         {"slides down a 30 degree slope, mu 0.3", slope(30.0f, 0.3f), 1.5f},
         // tan 17 degrees = 0.306: it creeps off at 0.054 m/s^2.
         {"creeps down a slope barely steeper than friction holds", slope(17.0f, 0.3f), 1.5f},
-        {"spins slowly in place",
+        // Friction would stop the spin within milliseconds.
+        {"spins slowly in place on a frictionless floor",
          [](ContactScene& s) {
+             s.model->defaultFriction = 0.0f;
              RigidBody* c = s.cube({0, 0, 0.5005f});
              s.run(1.0f);
              setMotion(c, {}, {0, 0, 0.05f});

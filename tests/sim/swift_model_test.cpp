@@ -146,12 +146,12 @@ TEST_F(Detection, OverlapTheAcceptedStatesHadIsPartedNotHalved) {
     EXPECT_EQ(sim->stats.passBoundHits, 0);
     EXPECT_EQ(sim->stats.halvings, 0);
     EXPECT_GT(c->current->position.z, 0.3f);
-    EXPECT_LE(c->current->velocity.z, ContactModel::MaxPartingSpeed + 1e-4f);
+    EXPECT_LE(c->current->velocity.z, ContactScales{}.maxPartingSpeed() + 1e-4f);
     // Out of the floor after a few seconds, and a landing on it from above halves again.
     for (int i = 0; i < 300 && c->current->position.z < 0.5f; ++i)
         sim->advance(0.01f);
     EXPECT_GE(c->current->position.z, 0.5f);
-    EXPECT_TRUE(model->acceptedOverlaps.empty());
+    EXPECT_TRUE(model->overlaps.accepted.empty());
     setMotion(c, Vec3{0, 0, -40});
     const long long halvings = sim->stats.halvings;
     sim->advance(0.01f);
