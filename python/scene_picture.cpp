@@ -28,20 +28,18 @@ std::string checkPictureSize(int width, int height) {
 namespace {
 
 std::string checkRenderer(int width, int height, int samples) {
-    if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) {
+    const OffscreenLimit limit = offscreenLimit(width, height, samples);
+    switch (limit.refusal) {
+    case OffscreenLimit::NoFramebuffers:
         return "this OpenGL renderer has no off-screen framebuffers";
-    }
-    GLint maxSize = 0;
-    GLint maxViewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    const int limit = std::min(maxSize, std::min(maxViewport[0], maxViewport[1]));
-    if (width > limit || height > limit) {
-        return "width and height must be at most " + std::to_string(limit) + " on this renderer";
-    }
-    if (samples > maxPictureSamples()) {
-        return "samples must be at most " + std::to_string(maxPictureSamples()) +
+    case OffscreenLimit::Size:
+        return "width and height must be at most " + std::to_string(limit.limit) +
+               " on this renderer";
+    case OffscreenLimit::Samples:
+        return "samples must be at most " + std::to_string(limit.limit) +
                " on this renderer, got " + std::to_string(samples);
+    case OffscreenLimit::None:
+        break;
     }
     return {};
 }

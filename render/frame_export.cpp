@@ -19,21 +19,18 @@ namespace {
 
 // Whether this renderer can give a framebuffer of the size and samples, and if not, why.
 std::string checkRendererLimits(int width, int height, int samples) {
-    if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) {
+    const OffscreenLimit limit = offscreenLimit(width, height, samples);
+    switch (limit.refusal) {
+    case OffscreenLimit::NoFramebuffers:
         return "This OpenGL renderer has no off-screen framebuffers; nothing exported";
-    }
-    GLint maxSize = 0;
-    GLint maxViewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    const int limit = std::min(maxSize, std::min(maxViewport[0], maxViewport[1]));
-    if (width > limit || height > limit) {
-        return "Width and Height must be at most " + std::to_string(limit) +
+    case OffscreenLimit::Size:
+        return "Width and Height must be at most " + std::to_string(limit.limit) +
                " on this renderer; nothing exported";
-    }
-    if (samples > maxPictureSamples()) {
-        return "Samples must be at most " + std::to_string(maxPictureSamples()) +
+    case OffscreenLimit::Samples:
+        return "Samples must be at most " + std::to_string(limit.limit) +
                " on this renderer; nothing exported";
+    case OffscreenLimit::None:
+        break;
     }
     return {};
 }

@@ -15,6 +15,24 @@ int pictureSamples(int requested) {
     return requested > 0 ? requested : std::min(DefaultPictureSamples, maxPictureSamples());
 }
 
+OffscreenLimit offscreenLimit(int width, int height, int samples) {
+    if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) {
+        return {OffscreenLimit::NoFramebuffers, 0};
+    }
+    GLint maxSize = 0;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    const int limit = std::min(maxSize, std::min(maxViewport[0], maxViewport[1]));
+    if (width > limit || height > limit) {
+        return {OffscreenLimit::Size, limit};
+    }
+    if (samples > maxPictureSamples()) {
+        return {OffscreenLimit::Samples, maxPictureSamples()};
+    }
+    return {};
+}
+
 OffscreenFrame::OffscreenFrame(int width, int height, int samples)
     : width_(width), height_(height), samples_(std::max(samples, 1)) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &oldDraw_);

@@ -17,6 +17,14 @@ int maxPictureSamples();
 // limit.
 int pictureSamples(int requested);
 
+// What keeps this renderer from an off-screen frame of width x height pixels with `samples` per
+// pixel, if anything; `limit` is the most it takes of what is refused. Needs a current context.
+struct OffscreenLimit {
+    enum Refusal { None, NoFramebuffers, Size, Samples } refusal = None;
+    int limit = 0;
+};
+OffscreenLimit offscreenLimit(int width, int height, int samples);
+
 // A framebuffer object of the export size with colour and depth, so that every pixel of a frame
 // is drawn whatever the size of the window the context belongs to. With more than one sample
 // per pixel it is multisampled, and read() resolves it into a plain one first; with one it is
