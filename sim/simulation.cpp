@@ -29,6 +29,19 @@ void Simulation::applyForces(RigidBody* body) {
     vec3Scale(&body->torque, &s.angularVelocity, -angularDamping);
 }
 
+void Simulation::noteForcesAtRest(RigidBody* body) {
+    // The body keeps the forces and velocities of its latest pass; only the keeper sees these.
+    BodyState& s = *body->current;
+    const Vec3 v = s.velocity, w = s.angularVelocity, f = body->force, t = body->torque;
+    s.velocity = s.angularVelocity = Vec3{};
+    applyForces(body);
+    sleep.restingForces(*body);
+    s.velocity = v;
+    s.angularVelocity = w;
+    body->force = f;
+    body->torque = t;
+}
+
 void Simulation::drawBody(Geometry* /*piece*/, const Mat4* /*rotation*/,
                           const BodyState* /*state*/) {}
 
@@ -153,6 +166,10 @@ void Simulation::subStep(float h) {
         }
     }
     if (sleep.enabled) {
+        for (const BodyEntry& e : entries) {
+            if (!e.body->still())
+                noteForcesAtRest(e.body.get());
+        }
         sleep.subStepAccepted(entries, *contactModel, h);
         for (RigidBody* b : sleep.fellAsleep()) {
             applyForces(b); // at rest: the forces its sleep is judged under

@@ -76,4 +76,8 @@ class Simulation {
     // Resting bodies asleep; `sleep.enabled = false` keeps every body awake.
     SleepKeeper sleep;
     StepLimit stepLimit;
+
+  private:
+    // Hands the sleep keeper the forces on an awake body as if it were at rest.
+    void noteForcesAtRest(RigidBody* body);
 };

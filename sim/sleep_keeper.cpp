@@ -53,7 +53,7 @@ void SleepKeeper::watchBody(const RigidBody& body, Watch* w, float h, float quie
     const BodyState& s = *body.current;
     if (w->radius < 0.0f)
         w->radius = reachOf(body);
-    if (w->quiet >= 0.0f) {
+    if (w->quiet >= 0.0f && !w->loadChanged) {
         Vec3 moved;
         vec3Sub(&moved, &s.position, &w->position);
         // The farthest any point of the body has got from where the spell began, m.
@@ -67,6 +67,18 @@ void SleepKeeper::watchBody(const RigidBody& body, Watch* w, float h, float quie
     w->position = s.position;
     std::copy(std::begin(s.orientation), std::end(s.orientation), std::begin(w->orientation));
     w->quiet = 0.0f;
+}
+
+void SleepKeeper::restingForces(const RigidBody& body) {
+    if (body.entryIndex < 0)
+        return;
+    const auto i = static_cast<std::size_t>(body.entryIndex);
+    if (watches_.size() <= i)
+        watches_.resize(i + 1);
+    Watch& w = watches_[i];
+    w.loadChanged = differs(body.force, w.load) || differs(body.torque, w.loadTorque);
+    w.load = body.force;
+    w.loadTorque = body.torque;
 }
 
 int SleepKeeper::find(int i) {

@@ -36,6 +36,10 @@ class SleepKeeper {
     // islands to sleep. Their velocities and momenta become zero; the caller must then give
     // each body that fell asleep its forces and call forcesOfSleep.
     void subStepAccepted(std::vector<BodyEntry>& entries, const ContactModel& model, float h);
+    // Before subStepAccepted, for each awake body: the forces on it as if it were at rest (its
+    // velocities taken as zero, so damping drops out). A change restarts its quiet spell: its
+    // position lags its momentum by one sub-step, so a body let go has not moved yet.
+    void restingForces(const RigidBody& body);
     // The bodies that fell asleep in the latest subStepAccepted.
     const std::vector<RigidBody*>& fellAsleep() const { return fellAsleep_; }
     // Records the forces a sleeping body's rest was judged under.
@@ -58,6 +62,8 @@ class SleepKeeper {
         float radius = -1.0f;                // farthest vertex from the centre of mass, m
         int island = -1;                     // entry index standing for the island asleep
         Vec3 force, torque;                  // world, N and N m, under which it fell asleep
+        Vec3 load, loadTorque;               // world, N and N m, at rest, latest sub-step
+        bool loadChanged = false;            // since the sub-step before
     };
     void watchBody(const RigidBody& body, Watch* w, float h, float quietDistance) const;
     void wakeIsland(std::vector<BodyEntry>& entries, int island);

@@ -1,5 +1,6 @@
 // Resting bodies fall asleep and stay bit-still; whatever moves stays awake; sleepers wake when
 // struck, when their forces change and on reset, and then move as if they had never slept.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -200,6 +201,38 @@ TEST(Sleep, ChangedForcesAndResetWakeTheSleepers) {
             sim.advance(kFrame);
         EXPECT_EQ(distance(rest, c->current->position) > 0.005f, k.moves) << k.name;
         EXPECT_EQ(c->asleep, !k.moves) << k.name;
+    }
+}
+
+// A cube held still in mid-air by a push that cancels gravity is quiet; let go, it must fall,
+// even when its quiet spell would have come of age in the first sub-steps after (its position
+// lags its momentum by one sub-step, so it has not moved yet). Held for whole spells and for
+// spells cut between frames, at several frame lengths.
+TEST(Sleep, ABodyLetGoFallsEvenWhenItsSpellIsOfAge) {
+    struct Case {
+        float frame, held; // s
+    };
+    const Case cases[] = {{kFrame, 0.5f},          {0.01f, 0.5f},  {0.001f, 0.5f},
+                          {kFrame, 0.5f + kFrame}, {0.01f, 0.49f}, {kFrame, 2.0f}};
+    for (const Case& k : cases) {
+        auto m = std::make_unique<SwiftContactModel>();
+        SwiftContactModel* model = m.get();
+        PushedSimulation sim(std::move(m));
+        sim.maxStep = std::min(sim.maxStep, k.frame);
+        addNumbered(&sim, floorBody(model));
+        RigidBody* c = addNumbered(&sim, cubeBody(model, {0, 0, 3.0f}, 1.0f));
+        sim.pushed = c;
+        sim.push = Vec3{0, 0, -sim.gravity.z * c->mass}; // N, world: holds it up exactly
+        const int heldFrames = static_cast<int>(std::lround(k.held / k.frame));
+        for (int i = 0; i < heldFrames; ++i)
+            sim.advance(k.frame);
+        const float held = c->current->position.z;
+        sim.push = Vec3{};
+        for (float t = 0; t < 0.3f; t += k.frame)
+            sim.advance(k.frame);
+        // Free fall for 0.3 s drops it 0.44 m.
+        EXPECT_LT(c->current->position.z, held - 0.3f) << k.frame << " s frames, " << k.held;
+        EXPECT_FALSE(c->asleep) << k.frame << " s frames, " << k.held;
     }
 }
 
