@@ -66,8 +66,12 @@ TEST_F(Viewer, SpaceTogglesTheRunAndRightStepsOnceWhileStopped) {
     EXPECT_FALSE(window->isStopped());
     EXPECT_TRUE(window->simulationTimer().isActive());
     window->tick();
+    // The view is made active first: waiting for that lets the running timer tick, which
+    // must not be taken for a step of the key's.
+    window->glView()->requestActivate();
+    (void)QTest::qWaitForWindowActive(window->glView());
     const BodyState running = scene()->box();
-    keyOnView(window.get(), Qt::Key_Right);
+    QTest::keyClick(window->glView(), Qt::Key_Right);
     EXPECT_TRUE(sameState(scene()->box(), running)) << "no step while running";
     keyOnView(window.get(), Qt::Key_Space);
     EXPECT_TRUE(window->isStopped());
