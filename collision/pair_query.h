@@ -45,6 +45,13 @@ struct PairRecord {
     PairResult result;
 };
 
+// A pair's answer as island queries keep it from one step to the next, with the step of the
+// pair sets it was last asked for in.
+struct KeptPair {
+    PairRecord record;
+    std::uint64_t step = 0;
+};
+
 struct SearchBuffers;
 
 // Measures a pair, looking no farther than `tolerance`.

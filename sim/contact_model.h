@@ -9,6 +9,7 @@
 #include "sim/contact.h"
 #include "sim/contact_snapshot.h"
 #include "sim/contact_support.h"
+#include "sim/island_detection.h"
 #include "sim/pair_table.h"
 
 class RigidBody;
@@ -62,6 +63,8 @@ class ContactModel {
     virtual void setBodyTransform(int contactId, const Mat4* rotation, const BodyState* state);
     // 0 accept, 1 contacts resolved (current states changed), 2 bodies interpenetrate.
     virtual int detectContacts();
+    // Detection island by island, where the model can; null: the world steps as one.
+    virtual IslandDetection* islandDetection() { return nullptr; }
 
     void evaluateContact(Contact* c);
     // Sets the contact's gap (tentative states, m) and, from it, the evaluated velocities and

@@ -94,6 +94,8 @@ Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse,
 void commit(const Contact& c, const Outcome& o) {
     RigidBody* bodies[2] = {c.body0, c.body1};
     for (int b = 0; b < 2; ++b) {
+        if (bodies[b]->fixed())
+            continue; // moves no matter what; islands stepping at once share it read only
         BodyState& s = *bodies[b]->current;
         s.linearMomentum = o.momentum[b];
         s.angularMomentum = o.angularMomentum[b];

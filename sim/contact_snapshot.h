@@ -10,6 +10,7 @@ class RigidBody;
 // A pair as the latest detection reported it, whether or not it was approaching.
 struct DetectedPair {
     RigidBody* body0 = nullptr;
+    RigidBody* body1 = nullptr;
     Vec3 point0; // on body0, body0 coordinates, m
     Vec3 normal; // unit, world, from body1 towards body0
 };

@@ -5,6 +5,8 @@ add_library(kestrel_sim STATIC
   ${CMAKE_CURRENT_LIST_DIR}/contact_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/island_plan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/island_stepper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sleep_keeper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/finite_state.cpp)
 target_include_directories(kestrel_sim PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,5 +1,6 @@
 #include "sim/simulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -81,12 +82,35 @@ void Simulation::subStep(float h) {
     ++stats.subSteps;
     if (!sleep.enabled && sleep.asleepCount() > 0)
         sleep.wakeAll(entries);
+    int movable = 0;
     for (const BodyEntry& e : entries) {
         if (!e.body->fixed()) {
-            ++stats.bodySubSteps;
+            ++movable;
             stats.asleepBodySubSteps += e.body->asleep ? 1 : 0;
         }
     }
+    stats.bodySubSteps += movable;
+    if (islands && islandStepper_.subStep(*this, h, &excluded_, &contacts_)) {
+        if (sleep.enabled)
+            sleep.subStepAccepted(entries, contacts_, h, excluded_);
+    } else {
+        ++stats.islandSubSteps;
+        stats.latestIslands = 1;
+        stats.largestIsland = std::max(stats.largestIsland, movable);
+        if (!worldSubStep(h))
+            return;
+        if (sleep.enabled)
+            sleep.subStepAccepted(entries, SleepKeeper::latestContacts(*contactModel), h);
+    }
+    if (sleep.enabled) {
+        for (RigidBody* b : sleep.fellAsleep()) {
+            applyForces(b); // at rest: the forces its sleep is judged under
+            sleep.forcesOfSleep(*b);
+        }
+    }
+}
+
+bool Simulation::worldSubStep(float h) {
     // Times within the sub-step, s: accepted so far, and where the next tentative pass ends.
     float reached = 0.0f;
     float trial = h;
@@ -128,7 +152,7 @@ void Simulation::subStep(float h) {
                 // so do the overlaps it could not get below: the next passes part them.
                 contactModel->keepTentativeOverlaps();
                 ++stats.passBoundHits;
-                return;
+                return false;
             }
             trial = halved;
             ++stats.halvings;
@@ -144,16 +168,10 @@ void Simulation::subStep(float h) {
                 contactModel->statesAccepted();
             }
             ++stats.passBoundHits;
-            return;
+            return false;
         }
     }
-    if (sleep.enabled) {
-        sleep.subStepAccepted(entries, *contactModel, h);
-        for (RigidBody* b : sleep.fellAsleep()) {
-            applyForces(b); // at rest: the forces its sleep is judged under
-            sleep.forcesOfSleep(*b);
-        }
-    }
+    return true;
 }
 
 void Simulation::reset() {

@@ -115,9 +115,10 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
         const auto& other = static_cast<SwiftContactModel&>(*sim->contactModel).scene->stats();
         EXPECT_EQ(other.narrowPhaseRuns, kit.narrowPhaseRuns);
         EXPECT_EQ(other.reusedResults, kit.reusedResults);
-        EXPECT_GT(other.sharedQueries, 0) << "the threads were never used";
+        EXPECT_GT(other.sharedQueries + sim->stats.sharedIslandRounds, 0)
+            << "the threads were never used";
     }
-    EXPECT_EQ(kit.sharedQueries, 0);
+    EXPECT_EQ(kit.sharedQueries + one->stats.sharedIslandRounds, 0);
     if (std::string(c.name) == "layers27") {
         EXPECT_GT(one->stats.halvings, 0); // the overlaps that stop a query early were met
     }
