@@ -30,7 +30,13 @@ SimulationStats statsSince(const SimulationStats& before, const SimulationStats&
             after.halvings - before.halvings,
             after.passBoundHits - before.passBoundHits,
             after.bodySubSteps - before.bodySubSteps,
-            after.asleepBodySubSteps - before.asleepBodySubSteps};
+            after.asleepBodySubSteps - before.asleepBodySubSteps,
+            after.islandSubSteps - before.islandSubSteps,
+            after.latestIslands,
+            after.largestIsland, // of the whole run so far: a largest has no difference
+            after.islandRedos - before.islandRedos,
+            after.worldFallbacks - before.worldFallbacks,
+            after.sharedIslandRounds - before.sharedIslandRounds};
 }
 
 ContactStats statsSince(const ContactStats& before, const ContactStats& after) {
@@ -49,10 +55,18 @@ std::string runSummaryText(const RunSummary& s) {
     text += line("real-time factor", ratio(s.simulatedSeconds, s.wallSeconds, 3));
     text += line("wall seconds per simulated second", ratio(s.wallSeconds, s.simulatedSeconds, 6));
     text += line("sub-steps", count(sim.subSteps));
-    text += line("passes",
-                 count(sim.passes) + " (" + ratio(sim.passes, subSteps, 3) + " per sub-step)");
-    text += line("halvings",
-                 count(sim.halvings) + " (" + ratio(sim.halvings, subSteps, 3) + " per sub-step)");
+    // Passes and halvings are the islands' own, summed: per island sub-step is what one
+    // island takes, whatever the number of islands beside it.
+    const double islandSubSteps = static_cast<double>(sim.islandSubSteps);
+    text += line("islands stepped",
+                 count(sim.islandSubSteps) + " (" + ratio(islandSubSteps, subSteps, 3) +
+                     " per sub-step, largest " + count(sim.largestIsland) + " bodies)");
+    text += line("passes", count(sim.passes) + " (" + ratio(sim.passes, subSteps, 3) +
+                               " per sub-step, " + ratio(sim.passes, islandSubSteps, 3) +
+                               " per island sub-step)");
+    text += line("halvings", count(sim.halvings) + " (" + ratio(sim.halvings, subSteps, 3) +
+                                 " per sub-step, " + ratio(sim.halvings, islandSubSteps, 3) +
+                                 " per island sub-step)");
     text += line("contacts resolved", count(s.contacts.contactsResolved) + " (" +
                                           ratio(s.contacts.contactsResolved, subSteps, 3) +
                                           " per sub-step)");
@@ -61,6 +75,9 @@ std::string runSummaryText(const RunSummary& s) {
                      ratio(sim.asleepBodySubSteps, static_cast<double>(sim.bodySubSteps), 3) +
                      " of those of bodies not fixed)");
     text += line("sub-steps that hit the pass bound", count(sim.passBoundHits));
+    text += line("islands stepped again, a body having left its box",
+                 count(sim.islandRedos) + " (sub-steps stepped as one world after all: " +
+                     count(sim.worldFallbacks) + ")");
     text += line("resolutions that hit the round bound", count(s.contacts.resolveBoundHits));
     text += line("non-finite impulses refused", count(s.contacts.nonFiniteImpulses));
     return text;

@@ -180,7 +180,16 @@ double lowestRegion(const std::vector<FaceOverFace>& faces, fcl::Vector3d* point
 } // namespace
 
 PairResult describePair(KitObject& first, KitObject& second,
-                        const std::vector<TrianglePair>& nearest) {
+                        const std::vector<TrianglePair>& nearest, bool describeOverlap) {
+    auto overlapping = [&](KitObject& a, KitObject& b, const std::vector<TrianglePair>& pairs) {
+        if (describeOverlap)
+            return kit::overlapping(a, b, pairs);
+        PairResult out;
+        out.status = PairStatus::Overlapping;
+        out.pieceFirst = a.pieceOfTriangle(pairs.front().first);
+        out.pieceSecond = b.pieceOfTriangle(pairs.front().second);
+        return out;
+    };
     const TrianglePair* closest = &nearest[0];
     for (const TrianglePair& t : nearest) {
         if (t.distance < closest->distance)

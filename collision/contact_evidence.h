@@ -13,7 +13,8 @@ namespace kit {
 // face is pushed evenly. A near pair also gets the region it rests on (faces, edges or corners
 // within kEven), for a push spread over it. At distance 0 it decides between touching and
 // overlapping.
+// With `describeOverlap` off, an overlapping pair comes back with its status and pieces only.
 PairResult describePair(KitObject& first, KitObject& second,
-                        const std::vector<TrianglePair>& nearest);
+                        const std::vector<TrianglePair>& nearest, bool describeOverlap = true);
 
 } // namespace kit

@@ -31,12 +31,12 @@ PairResult nearPair(const KitObject& first, const KitObject& second, double dist
 }
 
 PairResult measurePair(KitObject& first, KitObject& second, double tolerance,
-                       SearchBuffers* buffers) {
+                       SearchBuffers* buffers, bool describeOverlap) {
     // Looking no farther than the tolerance keeps far pairs cheap.
     const std::vector<TrianglePair>& nearest = nearestTriangles(first, second, tolerance, buffers);
     if (nearest.empty())
         return {};
-    return describePair(first, second, nearest);
+    return describePair(first, second, nearest, describeOverlap);
 }
 
 } // namespace kit

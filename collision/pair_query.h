@@ -54,9 +54,10 @@ struct KeptPair {
 
 struct SearchBuffers;
 
-// Measures a pair, looking no farther than `tolerance`.
+// Measures a pair, looking no farther than `tolerance`. With `describeOverlap` off, an
+// overlapping pair's answer says so and no more: for a caller that only needs to know.
 PairResult measurePair(KitObject& first, KitObject& second, double tolerance,
-                       SearchBuffers* buffers);
+                       SearchBuffers* buffers, bool describeOverlap = true);
 
 // A pair within the tolerance, from a world point on each object and the world normal.
 PairResult nearPair(const KitObject& first, const KitObject& second, double distance,

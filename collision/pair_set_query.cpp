@@ -93,10 +93,18 @@ bool PairSetQuery::query(bool everyPair) {
         if (scene.pairReuse_ && r.versionFirst == scene.versions_[first] &&
             r.versionSecond == scene.versions_[second]) {
             ++q.stats.reusedResults;
-        } else {
-            r.result = kit::measurePair(a, b, tolerance, &q.buffers);
+        } else if (!a.worldBox().overlap(b.worldBox())) {
+            // Beyond each other's box enlargement: what the broad phase leaves out. The
+            // island's pairs are those that may come near within the step.
+            r.result = kit::PairResult{};
             r.versionFirst = scene.versions_[first];
             r.versionSecond = scene.versions_[second];
+        } else {
+            // A step that halves on the first overlap needs no more of it than that it is one.
+            r.result = kit::measurePair(a, b, tolerance, &q.buffers, everyPair);
+            const bool whole = everyPair || r.result.status != PairStatus::Overlapping;
+            r.versionFirst = whole ? scene.versions_[first] : kNotMeasured;
+            r.versionSecond = whole ? scene.versions_[second] : kNotMeasured;
             ++q.stats.narrowPhaseRuns;
         }
         overlapping = overlapping || r.result.status == PairStatus::Overlapping;

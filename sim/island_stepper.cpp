@@ -87,15 +87,19 @@ void IslandStepper::prepare(Simulation& sim, IslandDetection& det, float h) {
     std::vector<BodyEntry>& entries = sim.entries;
     const int n = static_cast<int>(entries.size());
     reach_ = det.reach();
-    std::vector<double> radius(n, 0.0);
     local_.resize(n);
+    radius_.resize(n);
+    localOf_.resize(n, nullptr);
     boxes_.resize(n);
     saved_.resize(n);
     grew_.assign(n, 0);
     members_.clear();
     for (int i = 0; i < n; ++i) {
         RigidBody& b = *entries[i].body;
-        local_[i] = localBox(b, &radius[i]); // bodies may be replaced between sub-steps
+        if (localOf_[i] != &b) {
+            local_[i] = localBox(b, &radius_[i]);
+            localOf_[i] = &b;
+        }
         if (b.fixed()) {
             sim.applyForces(&b);
             boxes_[i] = boxAt(i, *b.current);
@@ -111,7 +115,7 @@ void IslandStepper::prepare(Simulation& sim, IslandDetection& det, float h) {
         const float p[3] = {s.linearMomentum.x, s.linearMomentum.y, s.linearMomentum.z};
         const float g[3] = {sim.gravity.x, sim.gravity.y, sim.gravity.z};
         const double spin = std::sqrt(vec3Dot(&s.angularVelocity, &s.angularVelocity));
-        const double turn = spin * h * radius[i];
+        const double turn = spin * h * radius_[i];
         for (int k = 0; k < 3; ++k) {
             const double byVelocity = double(v[k]) * h;
             const double byMomentum = double(p[k]) * b.inverseMass * h;

@@ -9,6 +9,7 @@
 #include "sim/island_plan.h"
 
 class IslandDetection;
+class RigidBody;
 class Simulation;
 
 // A sub-step island by island. Before it, every movable body gets a box that holds it over
@@ -68,9 +69,11 @@ class IslandStepper {
 
     IslandPlan plan_;
     float reach_ = 0.0f;
-    std::vector<IslandBox> local_; // by entry: box about the centre of mass, body frame, m
-    std::vector<IslandBox> boxes_; // by entry: the sub-step's box, world, m
-    std::vector<BodyState> saved_; // by entry: the accepted state the sub-step starts from
+    std::vector<IslandBox> local_;          // by entry: box about the centre of mass, body frame, m
+    std::vector<double> radius_;            // by entry: farthest vertex from the centre of mass, m
+    std::vector<const RigidBody*> localOf_; // by entry: the body local_ and radius_ are of
+    std::vector<IslandBox> boxes_;          // by entry: the sub-step's box, world, m
+    std::vector<BodyState> saved_;          // by entry: the accepted state the sub-step starts from
     std::vector<std::unique_ptr<ContactModel>> contexts_; // by worker
     std::vector<std::uint64_t> accepted_; // the model's accepted overlaps at the start
     std::vector<char> grew_;              // by entry: left its box in the latest round

@@ -13,4 +13,5 @@ kestrel_add_test(sim_swift_test
           ${CMAKE_CURRENT_LIST_DIR}/contact_motion_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/thread_count_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/sleep_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/islands_test.cpp
   LIBS kestrel_sim_swift)
