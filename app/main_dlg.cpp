@@ -165,7 +165,13 @@ void CMainDlg::updateStatusBar() {
     values.realTimeFactor = meter.factor();
     if (simulation) {
         values.bodies = simulation->bodyCount();
-        values.passBoundHits = simulation->stats.passBoundHits;
+        const SimulationStats& stats = simulation->stats;
+        values.passBoundHits = stats.passBoundHits;
+        values.islands = stats.latestIslands;
+        values.largestIsland = stats.latestLargestIsland;
+        values.islandSubSteps = stats.islandSubSteps;
+        values.passes = stats.passes;
+        values.halvings = stats.halvings;
     }
     statusLabel->setText(QString::fromStdString(statusLine(values)));
     warningsButton->setText(warningsText());

@@ -27,8 +27,17 @@ std::string statusLine(const StatusValues& v) {
     if (v.running) {
         rate = v.realTimeFactor ? fixed(*v.realTimeFactor, 2) + "x real time" : "running";
     }
+    std::string islands;
+    if (v.islandSubSteps > 0) {
+        const double perIsland = static_cast<double>(v.islandSubSteps);
+        islands = counted(v.islands, "island", "islands") + " (largest " +
+                  std::to_string(v.largestIsland) + ")    " +
+                  fixed(static_cast<double>(v.passes) / perIsland, 2) + " passes, " +
+                  fixed(static_cast<double>(v.halvings) / perIsland, 2) +
+                  " halvings per island step    ";
+    }
     return "t = " + fixed(v.simulatedTime, 3) + " s    " + rate + "    " +
-           counted(v.bodies, "body", "bodies") + "    " +
+           counted(v.bodies, "body", "bodies") + "    " + islands +
            counted(v.passBoundHits, "pass-bound hit", "pass-bound hits");
 }
 

@@ -33,6 +33,7 @@ SimulationStats statsSince(const SimulationStats& before, const SimulationStats&
             after.asleepBodySubSteps - before.asleepBodySubSteps,
             after.islandSubSteps - before.islandSubSteps,
             after.latestIslands,
+            after.latestLargestIsland,
             after.largestIsland, // of the whole run so far: a largest has no difference
             after.islandRedos - before.islandRedos,
             after.worldFallbacks - before.worldFallbacks,

@@ -352,7 +352,7 @@ void IslandStepper::finish(Simulation& sim, std::vector<char>* excluded,
         return i < 0 || i >= static_cast<int>(runOf_.size()) || runOf_[i] < 0 ||
                runs_[runOf_[i]].outcome.stepped;
     });
-    int stepped = 0;
+    int stepped = 0, largest = 0;
     for (const Run& run : runs_) {
         const Outcome& out = run.outcome;
         stats.passes += out.passes;
@@ -371,8 +371,7 @@ void IslandStepper::finish(Simulation& sim, std::vector<char>* excluded,
         }
         if (out.stepped) {
             ++stepped;
-            stats.largestIsland =
-                std::max(stats.largestIsland, static_cast<int>(run.island.bodies.size()));
+            largest = std::max(largest, static_cast<int>(run.island.bodies.size()));
         }
     }
     std::sort(world.acceptedOverlaps.begin(), world.acceptedOverlaps.end());
@@ -382,6 +381,8 @@ void IslandStepper::finish(Simulation& sim, std::vector<char>* excluded,
     world.pairsDetection = world.detections;
     stats.islandSubSteps += stepped;
     stats.latestIslands = stepped;
+    stats.latestLargestIsland = largest;
+    stats.largestIsland = std::max(stats.largestIsland, largest);
 }
 
 bool IslandStepper::subStep(Simulation& sim, float h, std::vector<char>* excluded,

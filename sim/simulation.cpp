@@ -96,6 +96,7 @@ void Simulation::subStep(float h) {
     } else {
         ++stats.islandSubSteps;
         stats.latestIslands = 1;
+        stats.latestLargestIsland = movable;
         stats.largestIsland = std::max(stats.largestIsland, movable);
         if (!worldSubStep(h))
             return;

@@ -29,6 +29,7 @@ struct SimulationStats {
     // passes, halvings and bound hits above are summed over the islands.
     long long islandSubSteps = 0;
     int latestIslands = 0;            // islands stepped in the latest sub-step
+    int latestLargestIsland = 0;      // most bodies one of them held
     int largestIsland = 0;            // most bodies any stepped island held
     long long islandRedos = 0;        // islands stepped again, a body having left its box
     long long worldFallbacks = 0;     // sub-steps stepped as one world after all

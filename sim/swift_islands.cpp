@@ -44,6 +44,9 @@ int SwiftIslands::forEach(int count, const std::function<void(int, int)>& work) 
 }
 
 void SwiftIslands::beginSubStep() {
+    // Grouping the islands takes longer than a sleeping helper takes to wake.
+    if (pool_ && pool_->threads() == threads())
+        pool_->summon(threads() - 1);
     if (!model_.acceptedOverlapsKnown)
         model_.findAcceptedOverlaps();
     model_.scene->Begin_Pair_Sets(model_.reach());

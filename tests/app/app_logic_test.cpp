@@ -54,6 +54,13 @@ TEST(StatusLine, ReportsTimeRateBodiesAndPassBoundHits) {
     v.bodies = 24;
     v.passBoundHits = 1;
     EXPECT_EQ(statusLine(v), "t = 1.500 s    0.50x real time    24 bodies    1 pass-bound hit");
+    v.islands = 3;
+    v.largestIsland = 10;
+    v.islandSubSteps = 8;
+    v.passes = 12;
+    v.halvings = 1;
+    EXPECT_EQ(statusLine(v), "t = 1.500 s    0.50x real time    24 bodies    3 islands (largest 10)"
+                             "    1.50 passes, 0.12 halvings per island step    1 pass-bound hit");
 }
 
 TEST(RealTimeMeter, RatioOfSimulatedToWallTimeOverTheRecentWindow) {

@@ -215,3 +215,35 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ThreadedIslands, testing::ValuesIn(kThreaded),
                          });
 
 } // namespace
+
+namespace {
+
+// A run after reset moves bit for bit as the first one did: reset leaves no sleep, no contact
+// overlaps and no kept kit answers behind that the second run would start from.
+TEST(Islands, ARunAfterResetMovesAsTheFirstDid) {
+    ContactScene s;
+    for (int i = 0; i < 12; ++i)
+        s.cube({(i % 4) * 1.2f, (i / 4) * 1.0005f, 0.6f + (i % 3) * 1.3f}, 11.0f * i);
+    s.cube({0.3f, 0.0f, 0.3f}); // sunk into the floor: an overlap the accepted states have
+    std::vector<std::vector<BodyState>> first;
+    const long long passesBefore = s.sim->stats.passes;
+    for (int frame = 0; frame < 90; ++frame) {
+        s.sim->advance(kFrame);
+        first.emplace_back();
+        for (const BodyEntry& e : s.sim->entries)
+            first.back().push_back(*e.body->current);
+    }
+    const long long firstPasses = s.sim->stats.passes - passesBefore;
+    ASSERT_GT(s.sim->sleep.asleepCount(), 0) << "nothing fell asleep to be left behind";
+    s.sim->reset();
+    for (int frame = 0; frame < 90; ++frame) {
+        s.sim->advance(kFrame);
+        for (int b = 0; b < s.sim->bodyCount(); ++b) {
+            ASSERT_TRUE(sameState(first[frame][b], *s.sim->entries[b].body->current))
+                << "frame " << frame << ", body " << b;
+        }
+    }
+    EXPECT_EQ(s.sim->stats.passes - passesBefore, 2 * firstPasses);
+}
+
+} // namespace

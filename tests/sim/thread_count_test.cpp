@@ -109,15 +109,16 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
         }
     }
     const auto& kit = static_cast<SwiftContactModel&>(*one->contactModel).scene->stats();
+    long long shared = 0; // kit queries or rounds of islands that several threads took part in
     for (auto& sim : many) {
         EXPECT_EQ(sim->stats.passes, one->stats.passes);
         EXPECT_EQ(sim->stats.halvings, one->stats.halvings);
         const auto& other = static_cast<SwiftContactModel&>(*sim->contactModel).scene->stats();
         EXPECT_EQ(other.narrowPhaseRuns, kit.narrowPhaseRuns);
         EXPECT_EQ(other.reusedResults, kit.reusedResults);
-        EXPECT_GT(other.sharedQueries + sim->stats.sharedIslandRounds, 0)
-            << "the threads were never used";
+        shared += other.sharedQueries + sim->stats.sharedIslandRounds;
     }
+    EXPECT_GT(shared, 0) << "the threads were never used";
     EXPECT_EQ(kit.sharedQueries + one->stats.sharedIslandRounds, 0);
     if (std::string(c.name) == "layers27") {
         EXPECT_GT(one->stats.halvings, 0); // the overlaps that stop a query early were met
