@@ -392,6 +392,14 @@ bool IslandStepper::subStep(Simulation& sim, float h, std::vector<char>* exclude
         return false;
     det->beginSubStep();
     prepare(sim, *det, h);
+    if (wholeWhenOne) {
+        // One island to step: the world's own sub-step moves it alike, and its queries
+        // share their pairs among the kit's threads.
+        const auto awake = std::count_if(runs_.begin(), runs_.end(),
+                                         [](const Run& run) { return run.island.awake; });
+        if (awake <= 1)
+            return false;
+    }
     for (int round = 0;; ++round) {
         runPending(sim, *det, h);
         if (!redo(sim))

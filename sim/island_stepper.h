@@ -26,12 +26,16 @@ class IslandStepper {
     ~IslandStepper();
 
     // False, having changed nothing, when the world steps as one instead: the model has no
-    // island detection, or the rounds ran out (then the states are back at the sub-step's
-    // start). `excluded` gets, by entry index, the bodies whose island ended the sub-step at
-    // the pass bound or at a halving that stalled; `contacts`, the contacts the islands' last
-    // detections listed.
+    // island detection, at most one island is awake (wholeWhenOne), or the rounds ran out
+    // (then the states are back at the sub-step's start). `excluded` gets, by entry index, the
+    // bodies whose island ended the sub-step at the pass bound or at a halving that stalled;
+    // `contacts`, the contacts the islands' last detections listed.
     bool subStep(Simulation& sim, float h, std::vector<char>* excluded,
                  std::vector<Contact>* contacts);
+
+    // Whether a sub-step with at most one island awake is left to the world's own sub-step,
+    // which moves it bit for bit alike (the tests compare the two).
+    bool wholeWhenOne = true;
 
     // Rounds of stepping again before the world steps as one.
     static constexpr int RedoRoundLimit = 4;

@@ -63,6 +63,7 @@ class Simulation {
     // Whether sub-steps go island by island where the contact model can (IslandStepper), or
     // the whole world takes every pass together. Both move a world of one island alike.
     bool islands = true;
+    IslandStepper& islandStepper() { return islandStepper_; }
 
     int bodyCount() const { return static_cast<int>(entries.size()); }
     int bodyCapacity() const { return static_cast<int>(entries.capacity()); }

@@ -60,6 +60,7 @@ class OneIslandWorld : public testing::TestWithParam<OneIsland> {};
 
 TEST_P(OneIslandWorld, MovesBitForBitAsTheWorldSteppedWhole) {
     ContactScene islands, whole;
+    islands.sim->islandStepper().wholeWhenOne = false;
     whole.sim->islands = false;
     GetParam().layout(islands);
     GetParam().layout(whole);
