@@ -93,12 +93,24 @@ void IslandPlan::form(const std::vector<BodyEntry>& entries, std::span<const Isl
     std::vector<int> ordered(members.begin(), members.end());
     std::sort(ordered.begin(), ordered.end());
     std::fill(islandOf_.begin(), islandOf_.end(), -1);
+    // Islands made before keep their lists' storage for the next ones: a pile forms hundreds
+    // of islands every sub-step.
+    for (Island& island : islands)
+        spare_.push_back(std::move(island));
     islands.clear();
     for (int i : ordered) {
         const int root = find(i);
         if (islandOf_[root] < 0) {
             islandOf_[root] = static_cast<int>(islands.size());
-            islands.emplace_back();
+            if (spare_.empty()) {
+                islands.emplace_back();
+            } else {
+                islands.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+                islands.back().bodies.clear();
+                islands.back().pairs.clear();
+                islands.back().awake = false;
+            }
         }
         Island& island = islands[islandOf_[root]];
         island.bodies.push_back(i);

@@ -42,6 +42,8 @@ class IslandPlan {
               std::span<const int> members);
 
     std::vector<Island> islands;
+    // Islands whose storage the next form reuses; a caller may give back what it took.
+    std::vector<Island> spare_;
 
   private:
     int find(int i);

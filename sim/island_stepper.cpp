@@ -137,12 +137,27 @@ void IslandStepper::prepare(Simulation& sim, IslandDetection& det, float h) {
     accepted_ = world.acceptedOverlaps;
 
     plan_.form(entries, boxes_, members_);
+    for (Run& run : runs_)
+        spare_.push_back(std::move(run));
     runs_.clear();
     runOf_.assign(n, -1);
+    takeIslands();
+}
+
+void IslandStepper::takeIslands() {
     for (Island& island : plan_.islands) {
         for (int i : island.bodies)
             runOf_[i] = static_cast<int>(runs_.size());
-        runs_.push_back(Run{std::move(island), Outcome{}, true});
+        if (spare_.empty()) {
+            runs_.emplace_back();
+        } else {
+            runs_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        }
+        Run& run = runs_.back();
+        std::swap(run.island, island); // the plan reuses what the run held
+        run.pending = true;
+        run.outcome.stepped = false;
     }
 }
 
@@ -177,7 +192,7 @@ void IslandStepper::runIsland(Simulation& sim, IslandDetection& det, Run& run, i
     Outcome& out = run.outcome;
     out.passes = out.halvings = out.boundHits = 0;
     out.woken = 0;
-    out.stepped = out.overran = out.bounded = out.listed = false;
+    out.stepped = out.bounded = out.listed = false;
     out.stats = ContactStats{};
     out.contacts.clear();
     out.pairs.clear();
@@ -230,7 +245,6 @@ void IslandStepper::runIsland(Simulation& sim, IslandDetection& det, Run& run, i
             if (!boxes_[i].contains(at)) {
                 boxes_[i].join(at);
                 grew_[i] = 1;
-                out.overran = true;
             }
         }
         context.passLength = dt;
@@ -322,17 +336,17 @@ bool IslandStepper::redo(Simulation& sim) {
         sim.stats.halvings += run.outcome.halvings;
         addStats(&sim.contactModel->stats, run.outcome.stats);
         sim.sleep.countWoken(run.outcome.woken);
+        spare_.push_back(std::move(run));
     }
     std::sort(members_.begin(), members_.end());
     std::fill(grew_.begin(), grew_.end(), 0);
     plan_.form(entries, boxes_, members_);
     runs_.swap(kept);
-    for (Island& island : plan_.islands)
-        runs_.push_back(Run{std::move(island), Outcome{}, true});
     for (int r = 0; r < static_cast<int>(runs_.size()); ++r) {
         for (int i : runs_[r].island.bodies)
             runOf_[i] = r;
     }
+    takeIslands();
     // Every body still runs in an island with its own bodies' list; only pending ones are
     // stepped in the next round.
     return true;

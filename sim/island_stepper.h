@@ -47,7 +47,6 @@ class IslandStepper {
         long long passes = 0, halvings = 0, boundHits = 0;
         int woken = 0;
         bool stepped = false; // false: asleep throughout, not stepped
-        bool overran = false; // a body left its box
         bool bounded = false; // ended at the pass bound or a stalled halving
         bool listed = false;  // its latest detection listed pairs
         ContactStats stats;
@@ -62,6 +61,8 @@ class IslandStepper {
     };
 
     void prepare(Simulation& sim, IslandDetection& det, float h);
+    // Appends the plan's islands to runs_ as pending runs.
+    void takeIslands();
     void runPending(Simulation& sim, IslandDetection& det, float h);
     // Whether a round left a body outside its box; if so, puts the islands it may have met
     // back at the sub-step's start and groups their bodies anew as pending runs.
@@ -82,6 +83,7 @@ class IslandStepper {
     std::vector<std::uint64_t> accepted_; // the model's accepted overlaps at the start
     std::vector<char> grew_;              // by entry: left its box in the latest round
     std::vector<Run> runs_;               // the sub-step's islands, in the order they were formed
+    std::vector<Run> spare_;              // runs whose storage later ones reuse
     std::vector<int> runOf_;              // by entry: index into runs_
     std::vector<int> members_;
     std::vector<int> order_; // pending runs, the dearest first

@@ -65,9 +65,14 @@ int SwiftContactModel::addBody(RigidBody* body, GeometryList* pieces, int fixed)
 
 namespace {
 
-// Row-major rotation, then translation, for the kit: row r, column c of the column-major Mat4
-// is at r + 4c.
-void kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) {
+std::uint64_t pairKey(int first, int second) {
+    return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint32_t>(second);
+}
+
+} // namespace
+
+void SwiftContactModel::kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) {
+    // Row r, column c of the column-major Mat4 is at r + 4c.
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col)
             out[3 * row + col] = rotation.m[row + 4 * col];
@@ -76,12 +81,6 @@ void kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) 
     out[10] = state.position.y;
     out[11] = state.position.z;
 }
-
-std::uint64_t pairKey(int first, int second) {
-    return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint32_t>(second);
-}
-
-} // namespace
 
 void SwiftContactModel::place(int id, const double values[12]) {
     scene->Set_Transformation(id, values, values + 9); // a non-finite one keeps the body out

@@ -36,6 +36,8 @@ class SwiftContactModel : public ContactModel {
         const double* overlapPoints = nullptr;
         const double* overlapNormals = nullptr;
     };
+    // The transformation the kit takes for a state: rotation row-major, then the translation.
+    static void kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]);
     // detectContacts from the answers, with the contact list, the overlaps and the settings of
     // `context` (this model, or an island's).
     int detectFrom(ContactModel& context, const KitAnswers& answers) const;

@@ -62,14 +62,7 @@ void SwiftIslands::place(int contactId, const Mat4* rotation, const BodyState* s
     if (contactId < 0)
         return; // never registered
     double* values = model_.placements[contactId].values;
-    const Mat4& r = *rotation;
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col)
-            values[3 * row + col] = r.m[row + 4 * col];
-    }
-    values[9] = state->position.x;
-    values[10] = state->position.y;
-    values[11] = state->position.z;
+    SwiftContactModel::kitPlacement(*rotation, *state, values);
     model_.scene->Place_Object(contactId, values, values + 9);
 }
 
