@@ -82,22 +82,25 @@ void Simulation::subStep(float h) {
     ++stats.subSteps;
     if (!sleep.enabled && sleep.asleepCount() > 0)
         sleep.wakeAll(entries);
-    int movable = 0;
+    int movable = 0, awake = 0;
     for (const BodyEntry& e : entries) {
         if (!e.body->fixed()) {
             ++movable;
-            stats.asleepBodySubSteps += e.body->asleep ? 1 : 0;
+            awake += e.body->asleep ? 0 : 1;
         }
     }
     stats.bodySubSteps += movable;
+    stats.asleepBodySubSteps += movable - awake;
     if (islands && islandStepper_.subStep(*this, h, &excluded_, &contacts_)) {
         if (sleep.enabled)
             sleep.subStepAccepted(entries, contacts_, h, excluded_);
     } else {
-        ++stats.islandSubSteps;
-        stats.latestIslands = 1;
-        stats.latestLargestIsland = movable;
-        stats.largestIsland = std::max(stats.largestIsland, movable);
+        // One island: the bodies awake as the sub-step starts (or all, stepped as one).
+        const int stepped = islands ? awake : movable;
+        stats.islandSubSteps += stepped > 0 ? 1 : 0;
+        stats.latestIslands = stepped > 0 ? 1 : 0;
+        stats.latestLargestIsland = stepped;
+        stats.largestIsland = std::max(stats.largestIsland, stepped);
         if (!worldSubStep(h))
             return;
         if (sleep.enabled)
