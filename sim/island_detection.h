@@ -23,9 +23,9 @@ class IslandDetection {
     // Worker threads, the calling one included.
     virtual int threads() const = 0;
     // Calls work(item, worker) once for every item in [0, count), taking items in order, on up
-    // to threads() threads; worker in [0, threads()). Returns once every item is done, with
-    // the number of threads that took items.
-    virtual int forEach(int count, const std::function<void(int, int)>& work) = 0;
+    // to threads() threads (on the calling one alone unless `share`); worker in [0, threads()).
+    // Returns once every item is done, with the number of threads that took items.
+    virtual int forEach(int count, bool share, const std::function<void(int, int)>& work) = 0;
 
     // Serial, before a sub-step's islands: the accepted states are those of the model.
     virtual void beginSubStep() = 0;

@@ -178,9 +178,12 @@ void IslandStepper::runPending(Simulation& sim, IslandDetection& det, float h) {
         return runs_[a].island.pairs.size() + runs_[a].island.bodies.size() >
                runs_[b].island.pairs.size() + runs_[b].island.bodies.size();
     });
-    const int threads = det.forEach(static_cast<int>(order_.size()), [&](int k, int worker) {
-        runIsland(sim, det, runs_[order_[k]], worker, h);
-    });
+    std::size_t work = 0;
+    for (int r : order_)
+        work += runs_[r].island.pairs.size() + runs_[r].island.bodies.size();
+    const int threads =
+        det.forEach(static_cast<int>(order_.size()), work >= shareFrom,
+                    [&](int k, int worker) { runIsland(sim, det, runs_[order_[k]], worker, h); });
     sim.stats.sharedIslandRounds += threads > 1;
     for (int r : order_)
         runs_[r].pending = false;

@@ -20,8 +20,9 @@ int SwiftIslands::threads() const {
     return model_.scene->threads();
 }
 
-int SwiftIslands::forEach(int count, const std::function<void(int, int)>& work) {
-    const int helpers = std::min(threads(), count) - 1;
+int SwiftIslands::forEach(int count, bool share, const std::function<void(int, int)>& work) {
+    const int helpers = share ? std::min(threads(), count) - 1 : 0;
+    lastShared_ = helpers > 0;
     if (helpers <= 0) {
         for (int i = 0; i < count; ++i)
             work(i, 0);
@@ -45,7 +46,7 @@ int SwiftIslands::forEach(int count, const std::function<void(int, int)>& work) 
 
 void SwiftIslands::beginSubStep() {
     // Grouping the islands takes longer than a sleeping helper takes to wake.
-    if (pool_ && pool_->threads() == threads())
+    if (lastShared_ && pool_ && pool_->threads() == threads())
         pool_->summon(threads() - 1);
     if (!model_.acceptedOverlapsKnown)
         model_.findAcceptedOverlaps();

@@ -20,7 +20,7 @@ class SwiftIslands : public IslandDetection {
 
     float reach() const override;
     int threads() const override;
-    int forEach(int count, const std::function<void(int, int)>& work) override;
+    int forEach(int count, bool share, const std::function<void(int, int)>& work) override;
     void beginSubStep() override;
     void beginIsland(int worker, std::span<const std::uint64_t> pairs) override;
     void place(int contactId, const Mat4* rotation, const BodyState* state) override;
@@ -33,4 +33,5 @@ class SwiftIslands : public IslandDetection {
     std::unique_ptr<kit::WorkerPool> pool_;
     std::vector<std::unique_ptr<PairSetQuery>> queries_; // by worker
     std::vector<char> took_;                             // by worker, during forEach
+    bool lastShared_ = false;                            // the latest forEach woke helpers
 };

@@ -181,6 +181,7 @@ TEST_P(ThreadedIslands, EveryStateBitForBitOnAnyNumberOfThreads) {
     for (int threads : counts) {
         scenes.push_back(std::make_unique<ContactScene>());
         scenes.back()->model->scene->setThreads(threads);
+        scenes.back()->sim->islandStepper().shareFrom = 0; // however small the islands
         GetParam().layout(*scenes.back());
     }
     const Simulation& one = *scenes[0]->sim;
