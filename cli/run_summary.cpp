@@ -62,12 +62,12 @@ std::string runSummaryText(const RunSummary& s) {
     text += line("islands stepped",
                  count(sim.islandSubSteps) + " (" + ratio(islandSubSteps, subSteps, 3) +
                      " per sub-step, largest " + count(sim.largestIsland) + " bodies)");
-    text += line("passes", count(sim.passes) + " (" + ratio(sim.passes, subSteps, 3) +
-                               " per sub-step, " + ratio(sim.passes, islandSubSteps, 3) +
-                               " per island sub-step)");
-    text += line("halvings", count(sim.halvings) + " (" + ratio(sim.halvings, subSteps, 3) +
-                                 " per sub-step, " + ratio(sim.halvings, islandSubSteps, 3) +
-                                 " per island sub-step)");
+    text += line("passes",
+                 count(sim.passes) + " (" + ratio(sim.passes, subSteps, 3) + " per sub-step)");
+    text += line("halvings",
+                 count(sim.halvings) + " (" + ratio(sim.halvings, subSteps, 3) + " per sub-step)");
+    text += line("passes per island sub-step", ratio(sim.passes, islandSubSteps, 3));
+    text += line("halvings per island sub-step", ratio(sim.halvings, islandSubSteps, 3));
     text += line("contacts resolved", count(s.contacts.contactsResolved) + " (" +
                                           ratio(s.contacts.contactsResolved, subSteps, 3) +
                                           " per sub-step)");
