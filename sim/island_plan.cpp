@@ -93,7 +93,7 @@ void IslandPlan::form(const std::vector<BodyEntry>& entries, std::span<const Isl
     std::vector<int> ordered(members.begin(), members.end());
     std::sort(ordered.begin(), ordered.end());
     std::fill(islandOf_.begin(), islandOf_.end(), -1);
-    // Islands made before keep their lists' storage for the next ones: a pile forms hundreds
+    // Islands made before keep their lists' storage for the next ones: a big scene forms hundreds
     // of islands every sub-step.
     for (Island& island : islands)
         spare_.push_back(std::move(island));

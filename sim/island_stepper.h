@@ -42,9 +42,8 @@ class IslandStepper {
     // How many times over a body's motion from its velocities its box is widened by.
     static constexpr float MotionAllowance = 2.0f;
     // Bodies and pairs of a round's islands, all told, from which the round is shared among
-    // the worker threads: below it, waking them costs more than they take off the caller
-    // (pile100's rounds, some 80, ran slower on 8 threads than on one). 0 shares every round
-    // of more than one island, which tests use to exercise the sharing.
+    // the worker threads: below it, waking them costs more than they take off the caller.
+    // 0 shares every round of more than one island, which tests use to exercise the sharing.
     static constexpr std::size_t DefaultShareFrom = 400;
     std::size_t shareFrom = DefaultShareFrom;
 
