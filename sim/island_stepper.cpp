@@ -407,6 +407,18 @@ bool IslandStepper::subStep(Simulation& sim, float h, std::vector<char>* exclude
     IslandDetection* det = sim.contactModel->islandDetection();
     if (!det)
         return false;
+    if (wholeWhenOne) {
+        // At most one body awake makes at most one island awake: the world's sub-step is
+        // taken without grouping a resting pile body by body first.
+        int awake = 0;
+        for (const BodyEntry& e : sim.entries) {
+            awake += !e.body->fixed() && !e.body->asleep;
+            if (awake > 1)
+                break;
+        }
+        if (awake <= 1)
+            return false;
+    }
     det->beginSubStep();
     prepare(sim, *det, h);
     if (wholeWhenOne) {
