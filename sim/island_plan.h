@@ -45,16 +45,33 @@ class IslandPlan {
     // Islands whose storage the next form reuses; a caller may give back what it took.
     std::vector<Island> spare_;
 
+    // Boxes more than this many grid cells across are tried against every box.
+    static constexpr double BigInCells = 4.0;
+
   private:
     int find(int i);
+    void findPairs(const std::vector<BodyEntry>& entries, std::span<const IslandBox> boxes);
+    void addPair(const std::vector<BodyEntry>& entries, int i, int j);
+    int cellOf(double x, int axis) const; // grid coordinate, clamped
 
-    std::vector<int> items_;    // entry indices swept: the members, then the fixed bodies
-    std::vector<int> active_;   // of items_, during the sweep
+    std::vector<int> items_;    // entry indices of the bodies with boxes: members, fixed bodies
     std::vector<int> parent_;   // union-find by entry index
     std::vector<int> islandOf_; // by entry index, of the latest form
+    std::vector<int> ordered_;  // the members, ascending
     struct Pair {
         std::uint64_t key;
         int body; // entry index of a movable body of the pair
     };
     std::vector<Pair> keys_;
+    // The grid: cell edge (m) and the low corner of its first cell (world, m).
+    double cell_ = 0.0;
+    double origin_[3] = {0, 0, 0};
+    struct CellItem {
+        std::uint64_t cell; // three 20-bit coordinates
+        int item;           // entry index
+    };
+    std::vector<CellItem> cells_;
+    std::vector<double> extents_;
+    std::vector<int> big_;    // entry indices of the boxes kept out of the grid
+    std::vector<char> isBig_; // by entry index
 };
