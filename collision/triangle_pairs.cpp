@@ -58,7 +58,7 @@ double magnitude(const fcl::AABBd& box) {
 // (faces within kEven of theirs, or all within kEven of the smallest) can need.
 class NearestSet {
   public:
-    NearestSet(KitObject& first, KitObject& second, double reach, std::vector<TrianglePair>* pairs)
+    NearestSet(KitObject& first, KitObject& second, double reach, SearchBuffers* buffers)
         : boxesFirst_(first.triangleBoxes().data()), boxesSecond_(second.triangleBoxes().data()),
           normalsFirst_(first.triangleNormals().data()),
           normalsSecond_(second.triangleNormals().data()),
@@ -67,7 +67,8 @@ class NearestSet {
           trianglesFirst_(first.model().tri_indices), trianglesSecond_(second.model().tri_indices),
           allowance_(kRounding *
                      (1.0 + std::max(magnitude(first.worldBox()), magnitude(second.worldBox())))),
-          bound_(std::nextafter(reach, kInfinity)), pairs_(*pairs) {
+          bound_(std::nextafter(reach, kInfinity)), pairs_(buffers->pairs),
+          spare_(buffers->sortedPairs), order_(buffers->pairOrder) {
         pairs_.clear();
     }
 
@@ -110,9 +111,22 @@ class NearestSet {
             return faces ? !p.facing || p.distance > nearestFace_ + kEven
                          : p.distance > nearest + kEven;
         });
-        std::sort(pairs_.begin(), pairs_.end(), [](const TrianglePair& x, const TrianglePair& y) {
-            return x.first != y.first ? x.first < y.first : x.second < y.second;
-        });
+        // In the order of the triangles, which no two pairs share. A pair is a few hundred bytes
+        // with its polygon: the order is worked out on the triangles' numbers, and each pair
+        // then moved once.
+        order_.clear();
+        bool sorted = true;
+        for (std::size_t i = 0; i < pairs_.size(); ++i) {
+            order_.push_back({pairs_[i].first, pairs_[i].second, static_cast<int>(i)});
+            sorted = sorted && (i == 0 || order_[i - 1] < order_[i]);
+        }
+        if (sorted)
+            return;
+        std::sort(order_.begin(), order_.end());
+        spare_.clear();
+        for (const SearchBuffers::PairOrder& o : order_)
+            spare_.push_back(std::move(pairs_[o.index]));
+        pairs_.swap(spare_);
     }
 
   private:
@@ -132,6 +146,8 @@ class NearestSet {
     double nearestFace_ = kInfinity;
     double nearestOther_ = kInfinity;
     std::vector<TrianglePair>& pairs_;
+    std::vector<TrianglePair>& spare_;
+    std::vector<SearchBuffers::PairOrder>& order_;
 };
 
 using Candidate = SearchBuffers::Candidate;
@@ -291,7 +307,7 @@ void traverse(KitObject& first, KitObject& second, NearestSet* set) {
 
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
                                                   SearchBuffers* buffers) {
-    NearestSet set(first, second, reach, &buffers->pairs);
+    NearestSet set(first, second, reach, buffers);
     if (static_cast<long long>(first.triangleCount()) * second.triangleCount() <= scanLimit)
         scan(first, second, &set, buffers);
     else

@@ -30,6 +30,15 @@ struct SearchBuffers {
     std::vector<int> nearFirst, nearSecond;
     std::vector<Candidate> facing, other;
     std::vector<TrianglePair> pairs;
+    // Putting the pairs in the order of their triangles.
+    struct PairOrder {
+        int first, second, index;
+        bool operator<(const PairOrder& o) const {
+            return first != o.first ? first < o.first : second < o.second;
+        }
+    };
+    std::vector<PairOrder> pairOrder;
+    std::vector<TrianglePair> sortedPairs;
 };
 
 // The triangle pairs that show how the two objects are nearest, when they come within
