@@ -177,7 +177,24 @@ double lowestRegion(const std::vector<FaceOverFace>& faces, fcl::Vector3d* point
     return lowest;
 }
 
+// Whether two triangles of touching objects, their normals' dot product `alignment`, show
+// that the objects overlap.
+bool touchingShowsOverlap(const fcl::Vector3d a[3], const fcl::Vector3d b[3], double alignment) {
+    // Faces in one plane facing the same way: behind the region they share, each object is
+    // inside the other.
+    if (alignment > 1.0 - kParallel)
+        return shapeOf(overTriangle(a, b)).width() > kOverlapDepth;
+    return alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > kOverlapDepth;
+}
+
 } // namespace
+
+bool showsOverlap(KitObject& first, KitObject& second, const TrianglePair& t) {
+    fcl::Vector3d a[3], b[3];
+    first.worldTriangle(t.first, a);
+    second.worldTriangle(t.second, b);
+    return touchingShowsOverlap(a, b, faceNormal(a).dot(faceNormal(b)));
+}
 
 PairResult describePair(KitObject& first, KitObject& second,
                         const std::vector<TrianglePair>& nearest, bool describeOverlap) {
@@ -209,15 +226,10 @@ PairResult describePair(KitObject& first, KitObject& second,
         fcl::Vector3d na = faceNormal(a), nb = faceNormal(b);
         double alignment = na.dot(nb);
         if (touching) {
-            if (alignment > 1.0 - kParallel) {
-                // Faces in one plane facing the same way: behind the region they share, each
-                // object is inside the other.
-                if (shapeOf(overTriangle(a, b)).width() > kOverlapDepth)
-                    return overlapping(first, second, nearest);
-                continue;
-            }
-            if (alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > kOverlapDepth)
+            if (touchingShowsOverlap(a, b, alignment))
                 return overlapping(first, second, nearest);
+            if (alignment > 1.0 - kParallel)
+                continue;
         }
         if (t.facing) {
             evidence.faces.push_back({t.over, nb, nb.dot(b[0])});

@@ -17,4 +17,8 @@ namespace kit {
 PairResult describePair(KitObject& first, KitObject& second,
                         const std::vector<TrianglePair>& nearest, bool describeOverlap = true);
 
+// Whether the pair of triangles, were the objects touching, would be one describePair takes
+// as showing that they overlap.
+bool showsOverlap(KitObject& first, KitObject& second, const TrianglePair& pair);
+
 } // namespace kit

@@ -58,8 +58,10 @@ double magnitude(const fcl::AABBd& box) {
 // (faces within kEven of theirs, or all within kEven of the smallest) can need.
 class NearestSet {
   public:
-    NearestSet(KitObject& first, KitObject& second, double reach, SearchBuffers* buffers)
-        : boxesFirst_(first.triangleBoxes().data()), boxesSecond_(second.triangleBoxes().data()),
+    NearestSet(KitObject& first, KitObject& second, double reach, SearchBuffers* buffers,
+               EndTest ends = nullptr)
+        : first_(first), second_(second), ends_(ends), boxesFirst_(first.triangleBoxes().data()),
+          boxesSecond_(second.triangleBoxes().data()),
           normalsFirst_(first.triangleNormals().data()),
           normalsSecond_(second.triangleNormals().data()),
           verticesFirst_(first.worldVertices().data()),
@@ -73,10 +75,14 @@ class NearestSet {
     }
 
     double bound() const { return bound_; }
+    // Whether a pair the end test accepted ended the search.
+    bool ended() const { return ended_; }
     // Distance of the nearest facing pair so far; infinite while there is none.
     double faceDistance() const { return nearestFace_; }
 
     void measure(int a, int b) {
+        if (ended_)
+            return;
         // Cheap lower bounds first (world boxes, extents along either triangle's normal): most
         // pairs the trees let through are farther than the bound. The allowance covers their
         // rounding, so that a pair they leave out is one the exact distance would leave out.
@@ -96,12 +102,21 @@ class NearestSet {
             over = overTriangle(ta, tb);
         bool facing = !over.empty();
         pairs_.push_back({a, b, d, p, q, facing, std::move(over)});
+        if (ends_ && d <= kTouchingGap && ends_(first_, second_, pairs_.back())) {
+            ended_ = true;
+            return;
+        }
         double& nearest = facing ? nearestFace_ : nearestOther_;
         nearest = std::min(nearest, d);
         bound_ = std::min(bound_, std::min(nearestFace_, nearestOther_) + 2 * kEven);
     }
 
     void finish() {
+        if (ended_) {
+            std::swap(pairs_.front(), pairs_.back());
+            pairs_.resize(1);
+            return;
+        }
         const double nearest = std::min(nearestFace_, nearestOther_);
         // Faces lying parallel decide where the objects are nearest, unless something else is
         // nearer still; at distance 0 every pair counts, for overlaps hide anywhere.
@@ -131,6 +146,11 @@ class NearestSet {
 
   private:
     static constexpr double kRounding = 1e-9; // relative to the coordinates' magnitude
+
+    KitObject& first_;
+    KitObject& second_;
+    EndTest ends_;
+    bool ended_ = false;
 
     // World boxes and normals of the triangles, placed before the search starts.
     const fcl::AABBd* boxesFirst_;
@@ -189,7 +209,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     std::sort(facing.begin(), facing.end(), nearer);
     std::sort(other.begin(), other.end(), nearer);
     for (const Candidate& c : facing) {
-        if (c.boxDistance2 > set->bound() * set->bound())
+        if (c.boxDistance2 > set->bound() * set->bound() || set->ended())
             break;
         set->measure(c.a, c.b);
     }
@@ -198,7 +218,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     const double skip2 = faces > kTouchingGap ? std::pow(std::max(faces - kEven, 0.0), 2)
                                               : std::numeric_limits<double>::infinity();
     for (const Candidate& c : other) {
-        if (c.boxDistance2 > set->bound() * set->bound() || c.boxDistance2 >= skip2)
+        if (c.boxDistance2 > set->bound() * set->bound() || c.boxDistance2 >= skip2 || set->ended())
             break;
         set->measure(c.a, c.b);
     }
@@ -261,7 +281,7 @@ class TreeSearch {
     // a root per pair of boxes; the widening keeps every pair that the distances would keep.
     bool within(double d2) const {
         const double bound = set_->bound();
-        return d2 <= bound * bound * (1.0 + 1e-12);
+        return d2 <= bound * bound * (1.0 + 1e-12) && !set_->ended();
     }
 
     // Nodes a and b, b's box carried as `carried`.
@@ -306,13 +326,16 @@ void traverse(KitObject& first, KitObject& second, NearestSet* set) {
 } // namespace
 
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
-                                                  SearchBuffers* buffers) {
-    NearestSet set(first, second, reach, buffers);
+                                                  SearchBuffers* buffers, EndTest ends,
+                                                  bool* ended) {
+    NearestSet set(first, second, reach, buffers, ends);
     if (static_cast<long long>(first.triangleCount()) * second.triangleCount() <= scanLimit)
         scan(first, second, &set, buffers);
     else
         traverse(first, second, &set);
     set.finish();
+    if (ended)
+        *ended = set.ended();
     return buffers->pairs;
 }
 

@@ -47,8 +47,14 @@ struct SearchBuffers {
 // meshes are scanned pair by pair with the triangles' boxes; larger ones go through the
 // objects' box trees. Both give the same pairs, in the order of the triangles. The result
 // lives in the buffers until the next search.
+//
+// With `ends`, the search ends at the first pair found within kTouchingGap that `ends` accepts,
+// which is then the one pair returned, and *ended says so. Such a pair is one the whole search
+// would keep: at that distance every pair within kEven of the nearest is kept.
+using EndTest = bool (*)(KitObject& first, KitObject& second, const TrianglePair& pair);
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
-                                                  SearchBuffers* buffers);
+                                                  SearchBuffers* buffers, EndTest ends = nullptr,
+                                                  bool* ended = nullptr);
 
 // Up to this product of the two triangle counts the scan is used; exposed so that tests can
 // send small meshes through the trees.
