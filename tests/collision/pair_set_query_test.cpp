@@ -1,5 +1,6 @@
 // An island's query that stops at its first overlap: whether a pair overlaps is the same as
-// when every overlap is described in full, for placements on either side of the line.
+// when every overlap is described in full, for placements on either side of the line, and the
+// line moves with the scene's length scale (the same placements in millimetres).
 #include <cstdint>
 #include <string>
 
@@ -39,17 +40,23 @@ const OverlapCase kCases[] = {
     {"beyondReach", placement(0.0, 0.0, 3.0), 1, false},
 };
 
-// Whether the query finds the pair overlapping, stopping at the first overlap or not.
-bool queried(const OverlapCase& c, bool everyPair) {
-    KitMesh mesh = gridBoxMesh(0.5, 0.5, 0.5, c.cells);
+// Whether the query finds the pair overlapping, stopping at the first overlap or not, with
+// every length `scale` times the case's.
+bool queried(const OverlapCase& c, bool everyPair, double scale) {
+    KitMesh mesh = gridBoxMesh(0.5 * scale, 0.5 * scale, 0.5 * scale, c.cells);
     CollisionScene scene;
+    const double tolerance = kTolerance * scale;
+    scene.setLengthScale(tolerance);
     int first = -1, second = -1;
-    EXPECT_TRUE(scene.Add_Object(mesh.piece(), &first, false, kTolerance));
-    EXPECT_TRUE(scene.Add_Object(mesh.piece(), &second, false, kTolerance));
+    EXPECT_TRUE(scene.Add_Object(mesh.piece(), &first, false, tolerance));
+    EXPECT_TRUE(scene.Add_Object(mesh.piece(), &second, false, tolerance));
     const Placement origin = placement(0, 0, 0);
+    double at[3];
+    for (int k = 0; k < 3; ++k)
+        at[k] = c.second.translation[k] * scale;
     scene.Set_Transformation(first, origin.rotation, origin.translation);
-    scene.Set_Transformation(second, c.second.rotation, c.second.translation);
-    scene.Begin_Pair_Sets(kTolerance);
+    scene.Set_Transformation(second, c.second.rotation, at);
+    scene.Begin_Pair_Sets(tolerance);
     const std::uint64_t key = (std::uint64_t(first) << 32) | std::uint32_t(second);
     PairSetQuery query;
     query.begin(scene, {&key, 1});
@@ -65,8 +72,10 @@ class StoppingAtAnOverlap : public testing::TestWithParam<OverlapCase> {};
 
 TEST_P(StoppingAtAnOverlap, FindsTheOverlapsADescribingQueryFinds) {
     const OverlapCase& c = GetParam();
-    EXPECT_EQ(queried(c, true), c.overlapping);
-    EXPECT_EQ(queried(c, false), c.overlapping);
+    for (double scale : {1.0, 1000.0}) {
+        EXPECT_EQ(queried(c, true, scale), c.overlapping) << "lengths times " << scale;
+        EXPECT_EQ(queried(c, false, scale), c.overlapping) << "lengths times " << scale;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, StoppingAtAnOverlap, testing::ValuesIn(kCases),
