@@ -110,6 +110,34 @@ TEST(Islands, AnIslandMovesAsIfTheOthersWereNotThere) {
     EXPECT_GT(beside.sim->stats.halvings, alone.sim->stats.halvings);
 }
 
+// Cubes dropped from heights 14 cm apart, each alone in its world and all in one
+// world, 3 m from each other: they land at every phase of a sub-step, some slowed by the gap
+// keeping in a sub-step's last pass and meeting in the next one's first, and rebound and come to
+// rest. Side by side each is an island whose passes are its own, with the integrator's lag and
+// the approaches remembered across its sub-steps; the last one awake is stepped as the world
+// again, with its own lag. Each moves bit for bit as it does alone.
+TEST(Islands, EachIslandCarriesItsOwnPassHistory) {
+    constexpr int kCubes = 8;
+    ContactScene together;
+    std::vector<std::unique_ptr<ContactScene>> alone;
+    std::vector<RigidBody*> mine, theirs;
+    for (int i = 0; i < kCubes; ++i) {
+        const Vec3 at{3.0f * i, 0.0f, 1.5f + 0.137f * i};
+        alone.push_back(std::make_unique<ContactScene>());
+        mine.push_back(alone.back()->cube(at));
+        theirs.push_back(together.cube(at));
+    }
+    for (int frame = 0; frame < 240; ++frame) {
+        together.sim->advance(kFrame);
+        for (int i = 0; i < kCubes; ++i) {
+            alone[i]->sim->advance(kFrame);
+            ASSERT_TRUE(sameState(*mine[i]->current, *theirs[i]->current))
+                << "frame " << frame << ", cube " << i;
+        }
+    }
+    EXPECT_GT(together.sim->stats.islandSubSteps, together.sim->stats.subSteps);
+}
+
 // A heavy cube at 20 m/s strikes a light one at rest, which flies off at nearly twice that
 // speed within the sub-step, towards a third cube 0.15 m off, beyond what the motion at the
 // sub-step's start could reach: the light cube leaves its box, and its island and the third
