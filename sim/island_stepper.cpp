@@ -495,16 +495,18 @@ bool IslandStepper::subStep(Simulation& sim, float h, std::vector<char>* exclude
     IslandDetection* det = sim.contactModel->islandDetection();
     if (!det)
         return false;
-    if (wholeWhenOne) {
-        // At most one body awake makes at most one island awake: the world's sub-step is
-        // taken without grouping a resting pile body by body first.
+    {
+        // At most one body awake makes at most one island awake, and a few awake bodies are
+        // cheaper stepped together: the world's sub-step is taken without grouping a resting
+        // pile body by body first.
+        const int enough = std::max(wholeWhenOne ? 2 : 0, islandsFrom);
         int awake = 0;
         for (const BodyEntry& e : sim.entries) {
-            awake += !e.body->fixed() && !e.body->asleep;
-            if (awake > 1)
+            if (awake >= enough)
                 break;
+            awake += !e.body->fixed() && !e.body->asleep;
         }
-        if (awake <= 1)
+        if (awake < enough)
             return false;
     }
     det->beginSubStep();

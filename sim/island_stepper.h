@@ -37,6 +37,15 @@ class IslandStepper {
     // Whether a sub-step with at most one island awake is left to the world's own sub-step,
     // which moves it bit for bit alike (the tests compare the two).
     bool wholeWhenOne = true;
+    // Awake bodies from which a sub-step is taken island by island; with fewer, the world
+    // steps as one. Each island finds the overlaps it halves on by itself, which costs more
+    // than one world-wide halving until the islands are many enough to share among threads
+    // (pile100 at 1 and 4 threads took 1.6 times the world's time, pile1000 at 4 threads half
+    // of it). A count of the scene's own, never of the threads, so that the motion is the same
+    // on any number of them. 0 steps every sub-step of more than one awake island by islands,
+    // which tests use to exercise them on small scenes.
+    static constexpr int DefaultIslandsFrom = 400;
+    int islandsFrom = DefaultIslandsFrom;
 
     // Before the world steps as one: hands it the integrator's lag the islands left (that of
     // the first body awake), should islands have stepped last.

@@ -61,6 +61,7 @@ class OneIslandWorld : public testing::TestWithParam<OneIsland> {};
 TEST_P(OneIslandWorld, MovesBitForBitAsTheWorldSteppedWhole) {
     ContactScene islands, whole;
     islands.sim->islandStepper().wholeWhenOne = false;
+    islands.sim->islandStepper().islandsFrom = 0;
     whole.sim->islands = false;
     GetParam().layout(islands);
     GetParam().layout(whole);
@@ -93,6 +94,8 @@ TEST(Islands, AnIslandMovesAsIfTheOthersWereNotThere) {
     ContactScene alone, beside;
     std::vector<RigidBody*> mine[2];
     ContactScene* scenes[2] = {&alone, &beside};
+    alone.sim->islandStepper().islandsFrom = 0;
+    beside.sim->islandStepper().islandsFrom = 0;
     for (int k = 0; k < 2; ++k) {
         for (int i = 0; i < 3; ++i)
             mine[k].push_back(scenes[k]->cube({-5.0f, 0.0f, 0.8f + i * 1.4f}, 10.0f * i));
@@ -119,6 +122,7 @@ TEST(Islands, AnIslandMovesAsIfTheOthersWereNotThere) {
 TEST(Islands, EachIslandCarriesItsOwnPassHistory) {
     constexpr int kCubes = 8;
     ContactScene together;
+    together.sim->islandStepper().islandsFrom = 0;
     std::vector<std::unique_ptr<ContactScene>> alone;
     std::vector<RigidBody*> mine, theirs;
     for (int i = 0; i < kCubes; ++i) {
@@ -145,6 +149,7 @@ TEST(Islands, EachIslandCarriesItsOwnPassHistory) {
 // 7 cm into the third; no cubes may pass into each other, and the third is struck.
 TEST(Islands, BodiesThatMeetAcrossAnIslandsEdgeAreSteppedTogether) {
     ContactScene s;
+    s.sim->islandStepper().islandsFrom = 0;
     s.sim->gravity = Vec3{};
     s.sim->sleep.enabled = false;
     s.frame = 0.01f;
@@ -210,6 +215,7 @@ TEST_P(ThreadedIslands, EveryStateBitForBitOnAnyNumberOfThreads) {
         scenes.push_back(std::make_unique<ContactScene>());
         scenes.back()->model->scene->setThreads(threads);
         scenes.back()->sim->islandStepper().shareFrom = 0; // however small the islands
+        scenes.back()->sim->islandStepper().islandsFrom = 0;
         GetParam().layout(*scenes.back());
     }
     const Simulation& one = *scenes[0]->sim;
@@ -250,6 +256,7 @@ namespace {
 // overlaps and no kept kit answers behind that the second run would start from.
 TEST(Islands, ARunAfterResetMovesAsTheFirstDid) {
     ContactScene s;
+    s.sim->islandStepper().islandsFrom = 0;
     for (int i = 0; i < 8; ++i)
         s.cube({(i % 4) * 1.2f, (i / 4) * 1.0005f, 0.6f + (i % 3) * 1.3f}, 11.0f * i);
     s.cube({0.3f, 0.0f, 0.3f}); // sunk into the floor: an overlap the accepted states have

@@ -30,6 +30,7 @@ std::unique_ptr<Simulation> build(const Layout& layout, int threads) {
     auto sim = std::make_unique<Simulation>(std::move(m));
     if (threads > 1)
         sim->islandStepper().shareFrom = 0;
+    sim->islandStepper().islandsFrom = 0; // islands however few the bodies, on any threads
     addNumbered(sim.get(), floorBody(model));
     for (Vec3 centre : layout())
         addNumbered(sim.get(), cubeBody(model, centre, 1.0f));
