@@ -218,7 +218,13 @@ void CMainDlg::updateStatusBar() {
     values.realTimeFactor = meter.factor();
     if (simulation) {
         values.bodies = simulation->bodyCount();
-        values.passBoundHits = simulation->stats.passBoundHits;
+        const SimulationStats& stats = simulation->stats;
+        values.passBoundHits = stats.passBoundHits;
+        values.islands = stats.latestIslands;
+        values.largestIsland = stats.latestLargestIsland;
+        values.islandSubSteps = stats.islandSubSteps;
+        values.passes = stats.passes;
+        values.halvings = stats.halvings;
     }
     const std::vector<StatusField> fields = statusFields(values);
     while (statusLabels.size() < fields.size()) {

@@ -31,7 +31,7 @@ std::vector<StatusField> statusFields(const StatusValues& v) {
     if (v.running) {
         rate = v.realTimeFactor ? fixed(*v.realTimeFactor, 2) + "x real time" : "running";
     }
-    return {
+    std::vector<StatusField> fields = {
         {"t = " + fixed(v.simulatedTime, 3) + " s",
          "Simulated time since the scene was loaded or reset"},
         {rate, "Simulated seconds per wall-clock second over the last second of frames: below "
@@ -39,12 +39,26 @@ std::vector<StatusField> statusFields(const StatusValues& v) {
         {"speed " + v.speed, "The speed asked for, as a multiple of real time: + doubles it and "
                              "- halves it, from 1/16x to 16x"},
         {counted(v.bodies, "body", "bodies"), "Bodies in the scene, fixed ones included"},
+    };
+    if (v.islandSubSteps > 0) {
+        const double perIsland = static_cast<double>(v.islandSubSteps);
+        fields.push_back({counted(v.islands, "island", "islands") + " (largest " +
+                              std::to_string(v.largestIsland) + ")",
+                          "Groups of bodies that could meet within the latest sub-step, each "
+                          "stepped on its own, and the most bodies one of them held"});
+        fields.push_back({fixed(static_cast<double>(v.passes) / perIsland, 2) + " passes, " +
+                              fixed(static_cast<double>(v.halvings) / perIsland, 2) +
+                              " halvings per island step",
+                          "Passes and halvings one island took per sub-step, on average since "
+                          "the scene was loaded or reset"});
+    }
+    fields.push_back(
         {counted(v.passBoundHits, "pass-bound hit", "pass-bound hits"),
          "Sub-steps the simulation had to accept unresolved: they reached the bound of " +
              std::to_string(PassBoundForTip) +
              " passes, or halving the step stopped making it shorter. A count that keeps rising "
-             "points to bodies wedged or stacked too deep for the scene's maxTimeStep"},
-    };
+             "points to bodies wedged or stacked too deep for the scene's maxTimeStep"});
+    return fields;
 }
 
 std::string statusLine(const StatusValues& values) {

@@ -12,8 +12,15 @@ struct StatusValues {
     std::optional<double> realTimeFactor; // simulated per wall-clock second, when known
     int bodies = 0;
     long long passBoundHits = 0; // sub-steps that ended at the pass bound
-    bool loaded = false;         // false: no scene
-    std::string speed = "1x";    // the speed asked for, as SimulationSpeed writes it
+    // Islands of the latest sub-step and the bodies of its largest; passes and halvings per
+    // island sub-step so far. Shown once a sub-step was taken.
+    int islands = 0;
+    int largestIsland = 0;
+    long long islandSubSteps = 0;
+    long long passes = 0;
+    long long halvings = 0;
+    bool loaded = false;      // false: no scene
+    std::string speed = "1x"; // the speed asked for, as SimulationSpeed writes it
 };
 
 // One field of the status bar and what it means, for its tooltip.

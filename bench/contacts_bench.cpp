@@ -3,6 +3,7 @@
 // 1/30 s, as the main window would.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -25,12 +26,26 @@ namespace {
 constexpr float kSeconds = 5.0f;
 constexpr int kFrames = 150;
 
+// The islands' counters: islands stepped per sub-step, the passes and halvings each takes
+// (per island sub-step: what does not grow with the world), the bodies of the largest, and the
+// islands stepped again because a body left its box, per sub-step.
+void islandCounters(benchmark::State& state, long long subSteps, long long islands,
+                    long long passes, long long halvings, long long redos, int largest) {
+    const double perIsland = islands > 0 ? static_cast<double>(islands) : 1.0;
+    state.counters["islands_per_substep"] = static_cast<double>(islands) / subSteps;
+    state.counters["passes_per_island_substep"] = static_cast<double>(passes) / perIsland;
+    state.counters["halvings_per_island_substep"] = static_cast<double>(halvings) / perIsland;
+    state.counters["largest_island"] = largest;
+    state.counters["redos_per_substep"] = static_cast<double>(redos) / subSteps;
+}
+
 // Runs `make()`'s scene for five simulated seconds per iteration and reports the stepping
 // counters per sub-step beside the wall time.
 template <class Make> void runScene(benchmark::State& state, Make make) {
     double wall = 0.0, query = 0.0;
     long long subSteps = 0, passes = 0, halvings = 0, boundHits = 0, resolved = 0;
-    long long bodySubSteps = 0, asleep = 0;
+    long long bodySubSteps = 0, asleep = 0, islands = 0, redos = 0;
+    int largest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Simulation> sim = make();
@@ -48,10 +63,14 @@ template <class Make> void runScene(benchmark::State& state, Make make) {
         resolved += model->stats.contactsResolved;
         bodySubSteps += sim->stats.bodySubSteps;
         asleep += sim->stats.asleepBodySubSteps;
+        islands += sim->stats.islandSubSteps;
+        redos += sim->stats.islandRedos;
+        largest = std::max(largest, sim->stats.largestIsland);
         state.PauseTiming();
         sim.reset();
         state.ResumeTiming();
     }
+    islandCounters(state, subSteps, islands, passes, halvings, redos, largest);
     const double simulated = kSeconds * static_cast<double>(state.iterations());
     state.counters["wall_s_per_sim_s"] = wall / simulated;
     state.counters["query_s_per_sim_s"] = query / simulated;
@@ -70,6 +89,26 @@ void BM_CubePile(benchmark::State& state) {
 BENCHMARK(BM_CubePile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Ten layers land on one another: over a minute per iteration, so once.
 BENCHMARK(BM_CubePile)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// How the cost grows with the world: 100, 1,000 and 3,000 cubes in layers of 100 (the bigger
+// piles taller), and 3,000 in ten layers of 300 (as tall as the thousand, wider). Wall seconds
+// per simulated second from 100 to 3,000 give the growth exponent; the passes and halvings per
+// island sub-step should not grow at all, nor contacts per sub-step faster than the cubes.
+void BM_PileGrowth(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int perLayer = static_cast<int>(state.range(1));
+    const float floor = count > 1000 ? 80.0f : count > 100 ? 40.0f : 20.0f;
+    runScene(state, [=] { return cubeLayers(count, perLayer, floor); });
+}
+BENCHMARK(BM_PileGrowth)->Args({100, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PileGrowth)
+    ->Args({1000, 100})
+    ->Args({3000, 100})
+    ->Args({3000, 300})
+    ->ArgNames({"cubes", "per_layer"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same piles with every body kept awake: what sleeping saves.
 void BM_CubePileAwake(benchmark::State& state) {
@@ -110,6 +149,8 @@ void runThreads(benchmark::State& state, const std::string& scene, int threads, 
     const float frame = kSeconds / kFrames;
     double wall = 0.0, query = 0.0, narrow = 0.0, queries = 0.0, measured = 0.0, shared = 0.0;
     double stolen = 0.0;
+    long long subSteps = 0, islands = 0, passes = 0, halvings = 0, redos = 0;
+    int largest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Simulation> sim = make();
@@ -132,11 +173,18 @@ void runThreads(benchmark::State& state, const std::string& scene, int threads, 
         queries += static_cast<double>(kit.stats().queries);
         measured += static_cast<double>(kit.stats().narrowPhaseRuns);
         shared += static_cast<double>(kit.stats().sharedQueries);
+        subSteps += sim->stats.subSteps;
+        islands += sim->stats.islandSubSteps;
+        passes += sim->stats.passes;
+        halvings += sim->stats.halvings;
+        redos += sim->stats.islandRedos;
+        largest = std::max(largest, sim->stats.largestIsland);
         state.PauseTiming();
         sim.reset();
         state.ResumeTiming();
     }
     const double simulated = frames * frame * static_cast<double>(state.iterations());
+    islandCounters(state, subSteps, islands, passes, halvings, redos, largest);
     state.counters["threads"] = threads;
     state.counters["measured_per_query"] = measured / queries;
     state.counters["us_per_query"] = 1e6 * query / queries;

@@ -58,6 +58,28 @@ std::unique_ptr<Simulation> cubePile(int count, float floorSide,
     return sim;
 }
 
+std::unique_ptr<Simulation> cubeLayers(int count, int perLayer, float floorSide) {
+    auto model = std::make_unique<SwiftContactModel>();
+    model->defaultFriction = 0.5f;
+    model->defaultRestitution = 0.5f;
+    auto sim = std::make_unique<Simulation>(std::move(model));
+    const float half = 0.5f * floorSide;
+    add(sim.get(), box(Vec3{-half, -half, -1.0f}, Vec3{half, half, 0.0f}), 0.0f);
+    int columns = 1;
+    while (columns * columns < perLayer)
+        ++columns;
+    const int rows = (perLayer + columns - 1) / columns;
+    const float pitch = 1.5f; // unit cubes 0.5 apart
+    for (int i = 0; i < count; ++i) {
+        const int layer = i / perLayer, row = (i % perLayer) / columns, column = i % columns;
+        add(sim.get(),
+            unitCube(Vec3{(column - 0.5f * (columns - 1)) * pitch,
+                          (row - 0.5f * (rows - 1)) * pitch, 1.5f + layer * pitch}),
+            1.0f);
+    }
+    return sim;
+}
+
 std::unique_ptr<Simulation> cubeStack(int count) {
     auto model = std::make_unique<SwiftContactModel>();
     model->defaultFriction = 0.5f;

@@ -16,6 +16,11 @@ std::unique_ptr<Geometry> unitCube(Vec3 centre);
 std::unique_ptr<Simulation> cubePile(int count, float floorSide,
                                      std::unique_ptr<SwiftContactModel> model = nullptr);
 
+// `count` unit cubes in layers of `perLayer`, each layer a grid as square as it goes (columns
+// the square root of perLayer rounded up, the last row short), 0.5 apart every way, the lowest
+// bottoms at z = 1, over the same floor: cubePile's layout with wider layers.
+std::unique_ptr<Simulation> cubeLayers(int count, int perLayer, float floorSide);
+
 // `count` unit cubes of mass 1 stacked on that floor (side 20), 0.0005 apart and the lowest
 // 0.0005 above it; friction and restitution 0.5.
 std::unique_ptr<Simulation> cubeStack(int count);

@@ -80,6 +80,8 @@ bool CollisionScene::addChecked(std::span<const MeshPiece> pieces, int* id, bool
     objects_.push_back(std::make_unique<KitObject>(newId, pieces, models_->modelOf(pieces), fixed,
                                                    boxEnlargement));
     versions_.push_back(objects_.back()->version());
+    kept_.emplace_back();
+    unsynced_.push_back(0);
     settled_ = false;
     stats_.sharedModels = models_->shared();
     if (broadPhase_)
@@ -114,7 +116,7 @@ bool CollisionScene::Set_Transformation(int id, const double rotation[9],
         if (broadPhase_) {
             broadPhase_->insert(object); // back after a non-finite transformation
             broadPhase_->boxChanged(*object);
-            if (object->treeBoxMoved())
+            if (object->takeTreeMove())
                 broadPhase_->moved(object);
         }
         return true;
@@ -122,6 +124,62 @@ bool CollisionScene::Set_Transformation(int id, const double rotation[9],
         return true;
     }
     return true;
+}
+
+void CollisionScene::Begin_Pair_Sets(double tolerance) {
+    const bool sameLimits = pairSetLimits_.touchingGap == limits_.touchingGap &&
+                            pairSetLimits_.overlapDepth == limits_.overlapDepth &&
+                            pairSetLimits_.even == limits_.even;
+    if (tolerance != pairSetTolerance_ || !sameLimits) {
+        for (auto& kept : kept_)
+            kept.clear(); // answers within another reach, or of another length scale
+        pairSetTolerance_ = tolerance;
+        pairSetLimits_ = limits_;
+    }
+    ++pairSetStep_;
+}
+
+bool CollisionScene::Place_Object(int id, const double rotation[9], const double translation[3]) {
+    if (id < 0 || id >= objectCount())
+        return false;
+    KitObject* object = objects_[id].get();
+    const KitObject::Move move = object->setTransformation(rotation, translation);
+    versions_[id] = object->version();
+    if (move != KitObject::Move::Same)
+        unsynced_[id] = 1;
+    return move != KitObject::Move::NonFinite;
+}
+
+void CollisionScene::Sync_Placements() {
+    for (int id = 0; id < objectCount(); ++id) {
+        if (!unsynced_[id])
+            continue;
+        unsynced_[id] = 0;
+        settled_ = false;
+        KitObject* object = objects_[id].get();
+        if (!object->inQuery()) {
+            ++stats_.nonFiniteTransforms;
+            if (broadPhase_)
+                broadPhase_->remove(object);
+            continue;
+        }
+        if (broadPhase_) {
+            broadPhase_->insert(object);
+            broadPhase_->boxChanged(*object);
+            if (object->takeTreeMove())
+                broadPhase_->moved(object);
+        }
+    }
+}
+
+void CollisionScene::Count_Pair_Sets(const CollisionStats& counts) {
+    stats_.queries += counts.queries;
+    stats_.candidatePairs += counts.candidatePairs;
+    stats_.narrowPhaseRuns += counts.narrowPhaseRuns;
+    stats_.reusedResults += counts.reusedResults;
+    stats_.touchingPairs += counts.touchingPairs;
+    stats_.querySeconds += counts.querySeconds;
+    stats_.narrowPhaseSeconds += counts.narrowPhaseSeconds;
 }
 
 bool CollisionScene::inQuery(int id) const {

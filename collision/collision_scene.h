@@ -14,8 +14,11 @@
 // object coordinates are those of the registered vertices, the world frame is the one the
 // transformations map into. Object identifiers are 0, 1, 2, ... in order of registration.
 
+class PairSetQuery;
+
 namespace kit {
 class KitObject;
+struct KeptPair;
 class BroadPhase;
 class ModelCache;
 class PairWorkers;
@@ -162,12 +165,25 @@ class CollisionScene {
     // the threads, whatever its size (tests use it to exercise the sharing).
     void setShareFrom(double seconds);
 
+    // Island stepping: before a step, Begin_Pair_Sets (on one thread) readies the kit for the
+    // PairSetQuery of each island at `tolerance`; the islands then place their own objects with
+    // Place_Object, each on its own thread, and afterwards, on one thread again,
+    // Sync_Placements brings the broad phase up to date for Query_Contact_Determination and
+    // Count_Pair_Sets adds what the islands' queries did to stats().
+    void Begin_Pair_Sets(double tolerance);
+    // Set_Transformation without the broad phase: different objects may be placed at once.
+    bool Place_Object(int id, const double rotation[9], const double translation[3]);
+    void Sync_Placements();
+    void Count_Pair_Sets(const CollisionStats& counts);
+
     int objectCount() const { return static_cast<int>(objects_.size()); }
     // False while the object's last transformation was not finite.
     bool inQuery(int id) const;
     const CollisionStats& stats() const { return stats_; }
 
   private:
+    friend class PairSetQuery;
+
     bool addChecked(std::span<const MeshPiece> pieces, int* id, bool fixed, double boxEnlargement);
     // False when there are more than MaxQueryPairs (candidates_ is then incomplete).
     bool collectCandidates();
@@ -228,6 +244,14 @@ class CollisionScene {
     CollisionStats atQueryStart_;
     bool crowdReported_ = false;
     CollisionStats stats_;
+
+    // Island queries' answers by the object that keeps them (a pair's movable object of smaller
+    // id), and the step of pair sets they are for.
+    std::vector<std::vector<kit::KeptPair>> kept_;
+    std::uint64_t pairSetStep_ = 0;
+    double pairSetTolerance_ = -1.0;
+    kit::NarrowLimits pairSetLimits_; // the limits the kept answers were measured with
+    std::vector<char> unsynced_;      // by object id: placed by Place_Object since Sync_Placements
 
     // Result arrays of the last query.
     std::vector<int> pairIds_;

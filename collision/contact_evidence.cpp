@@ -177,10 +177,39 @@ double lowestRegion(const std::vector<FaceOverFace>& faces, double even, fcl::Ve
     return lowest;
 }
 
+// Whether two triangles of touching objects, their normals' dot product `alignment`, show
+// that the objects overlap.
+bool touchingShowsOverlap(const fcl::Vector3d a[3], const fcl::Vector3d b[3], double alignment,
+                          const NarrowLimits& limits) {
+    // Faces in one plane facing the same way: behind the region they share, each object is
+    // inside the other.
+    if (alignment > 1.0 - kParallel)
+        return shapeOf(overTriangle(a, b)).width() > limits.overlapDepth;
+    return alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > limits.overlapDepth;
+}
+
 } // namespace
 
+bool showsOverlap(KitObject& first, KitObject& second, const TrianglePair& t,
+                  const NarrowLimits& limits) {
+    fcl::Vector3d a[3], b[3];
+    first.worldTriangle(t.first, a);
+    second.worldTriangle(t.second, b);
+    return touchingShowsOverlap(a, b, faceNormal(a).dot(faceNormal(b)), limits);
+}
+
 PairResult describePair(KitObject& first, KitObject& second,
-                        const std::vector<TrianglePair>& nearest, const NarrowLimits& limits) {
+                        const std::vector<TrianglePair>& nearest, const NarrowLimits& limits,
+                        bool describeOverlap) {
+    auto overlapping = [&](KitObject& a, KitObject& b, const std::vector<TrianglePair>& pairs) {
+        if (describeOverlap)
+            return kit::overlapping(a, b, pairs);
+        PairResult out;
+        out.status = PairStatus::Overlapping;
+        out.pieceFirst = a.pieceOfTriangle(pairs.front().first);
+        out.pieceSecond = b.pieceOfTriangle(pairs.front().second);
+        return out;
+    };
     const TrianglePair* closest = &nearest[0];
     for (const TrianglePair& t : nearest) {
         if (t.distance < closest->distance)
@@ -200,15 +229,10 @@ PairResult describePair(KitObject& first, KitObject& second,
         fcl::Vector3d na = faceNormal(a), nb = faceNormal(b);
         double alignment = na.dot(nb);
         if (touching) {
-            if (alignment > 1.0 - kParallel) {
-                // Faces in one plane facing the same way: behind the region they share, each
-                // object is inside the other.
-                if (shapeOf(overTriangle(a, b)).width() > limits.overlapDepth)
-                    return overlapping(first, second, nearest);
-                continue;
-            }
-            if (alignment >= -1.0 + kParallel && triangleCrossingDepth(a, b) > limits.overlapDepth)
+            if (touchingShowsOverlap(a, b, alignment, limits))
                 return overlapping(first, second, nearest);
+            if (alignment > 1.0 - kParallel)
+                continue;
         }
         if (t.facing) {
             evidence.faces.push_back({t.over, nb, nb.dot(b[0])});

@@ -13,7 +13,14 @@ namespace kit {
 // face is pushed evenly. A near pair also gets the region it rests on (faces, edges or corners
 // within NarrowLimits::even), for a push spread over it. At distance 0 it decides between touching
 // and overlapping.
+// With `describeOverlap` off, an overlapping pair comes back with its status and pieces only.
 PairResult describePair(KitObject& first, KitObject& second,
-                        const std::vector<TrianglePair>& nearest, const NarrowLimits& limits);
+                        const std::vector<TrianglePair>& nearest, const NarrowLimits& limits,
+                        bool describeOverlap = true);
+
+// Whether the pair of triangles, were the objects touching, would be one describePair takes
+// as showing that they overlap.
+bool showsOverlap(KitObject& first, KitObject& second, const TrianglePair& pair,
+                  const NarrowLimits& limits);
 
 } // namespace kit

@@ -71,6 +71,7 @@ void KitObject::updateWorldBox() {
     treeBoxMoved_ = !object_.getAABB().contain(worldBox_);
     if (!treeBoxMoved_)
         return;
+    treeMovePending_ = true;
     fcl::Vector3d lo = worldBox_.min_ - fcl::Vector3d::Constant(treeMargin_);
     fcl::Vector3d hi = worldBox_.max_ + fcl::Vector3d::Constant(treeMargin_);
     if (version_ > 1) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <fcl/math/bv/AABB.h>
@@ -45,6 +46,9 @@ class KitObject {
     const fcl::AABBd& worldBox() const { return worldBox_; }
     // Whether the last change of transformation moved the box the tree holds.
     bool treeBoxMoved() const { return treeBoxMoved_; }
+    // Whether the tree box moved since this was last asked: objects placed several times
+    // before the broad phase hears of them.
+    bool takeTreeMove() { return std::exchange(treeMovePending_, false); }
     BoxedObject* fclObject() { return &object_; }
     const MeshModel& model() const { return *model_; }
 
@@ -84,6 +88,7 @@ class KitObject {
     double treeMargin_;
     fcl::AABBd worldBox_;
     bool treeBoxMoved_ = true;
+    bool treeMovePending_ = true;
     double rotation_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double translation_[3] = {0, 0, 0};
     BoxedObject object_;

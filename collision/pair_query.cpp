@@ -31,13 +31,29 @@ PairResult nearPair(const KitObject& first, const KitObject& second, double dist
 }
 
 PairResult measurePair(KitObject& first, KitObject& second, double tolerance,
-                       const NarrowLimits& limits, SearchBuffers* buffers) {
+                       const NarrowLimits& limits, SearchBuffers* buffers, bool describeOverlap) {
+    // A caller that only needs to know of an overlap has its answer at the first pair of
+    // triangles that shows one, when the pieces it names are those of any pair: objects of
+    // one piece each.
+    const auto onePiece = [](const KitObject& o) {
+        return o.triangleCount() > 0 &&
+               o.pieceOfTriangle(0) == o.pieceOfTriangle(o.triangleCount() - 1);
+    };
+    bool ended = false;
     // Looking no farther than the tolerance keeps far pairs cheap.
-    const std::vector<TrianglePair>& nearest =
-        nearestTriangles(first, second, tolerance, limits, buffers);
+    const std::vector<TrianglePair>& nearest = nearestTriangles(
+        first, second, tolerance, limits, buffers,
+        !describeOverlap && onePiece(first) && onePiece(second) ? &showsOverlap : nullptr, &ended);
     if (nearest.empty())
         return {};
-    return describePair(first, second, nearest, limits);
+    if (ended) {
+        PairResult out;
+        out.status = PairStatus::Overlapping;
+        out.pieceFirst = first.pieceOfTriangle(nearest.front().first);
+        out.pieceSecond = second.pieceOfTriangle(nearest.front().second);
+        return out;
+    }
+    return describePair(first, second, nearest, limits, describeOverlap);
 }
 
 } // namespace kit

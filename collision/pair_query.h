@@ -45,11 +45,20 @@ struct PairRecord {
     PairResult result;
 };
 
+// A pair's answer as island queries keep it from one step to the next, with the step of the
+// pair sets it was last asked for in.
+struct KeptPair {
+    PairRecord record;
+    std::uint64_t step = 0;
+};
+
 struct SearchBuffers;
 
-// Measures a pair, looking no farther than `tolerance`.
+// Measures a pair, looking no farther than `tolerance`. With `describeOverlap` off, an
+// overlapping pair's answer says so and no more: for a caller that only needs to know.
 PairResult measurePair(KitObject& first, KitObject& second, double tolerance,
-                       const NarrowLimits& limits, SearchBuffers* buffers);
+                       const NarrowLimits& limits, SearchBuffers* buffers,
+                       bool describeOverlap = true);
 
 // A pair within the tolerance, from a world point on each object and the world normal.
 PairResult nearPair(const KitObject& first, const KitObject& second, double distance,

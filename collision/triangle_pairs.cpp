@@ -59,9 +59,9 @@ double magnitude(const fcl::AABBd& box) {
 class NearestSet {
   public:
     NearestSet(KitObject& first, KitObject& second, double reach, const NarrowLimits& limits,
-               std::vector<TrianglePair>* pairs)
-        : limits_(limits), boxesFirst_(first.triangleBoxes().data()),
-          boxesSecond_(second.triangleBoxes().data()),
+               SearchBuffers* buffers, EndTest ends = nullptr)
+        : limits_(limits), first_(first), second_(second), ends_(ends),
+          boxesFirst_(first.triangleBoxes().data()), boxesSecond_(second.triangleBoxes().data()),
           normalsFirst_(first.triangleNormals().data()),
           normalsSecond_(second.triangleNormals().data()),
           verticesFirst_(first.worldVertices().data()),
@@ -69,16 +69,21 @@ class NearestSet {
           trianglesFirst_(first.model().tri_indices), trianglesSecond_(second.model().tri_indices),
           allowance_(kRounding *
                      (1.0 + std::max(magnitude(first.worldBox()), magnitude(second.worldBox())))),
-          bound_(std::nextafter(reach, kInfinity)), pairs_(*pairs) {
+          bound_(std::nextafter(reach, kInfinity)), pairs_(buffers->pairs),
+          spare_(buffers->sortedPairs), order_(buffers->pairOrder) {
         pairs_.clear();
     }
 
     double bound() const { return bound_; }
     const NarrowLimits& limits() const { return limits_; }
+    // Whether a pair the end test accepted ended the search.
+    bool ended() const { return ended_; }
     // Distance of the nearest facing pair so far; infinite while there is none.
     double faceDistance() const { return nearestFace_; }
 
     void measure(int a, int b) {
+        if (ended_)
+            return;
         // Cheap lower bounds first (world boxes, extents along either triangle's normal): most
         // pairs the trees let through are farther than the bound. The allowance covers their
         // rounding, so that a pair they leave out is one the exact distance would leave out.
@@ -98,12 +103,21 @@ class NearestSet {
             over = overTriangle(ta, tb);
         bool facing = !over.empty();
         pairs_.push_back({a, b, d, p, q, facing, std::move(over)});
+        if (ends_ && d <= limits_.touchingGap && ends_(first_, second_, pairs_.back(), limits_)) {
+            ended_ = true;
+            return;
+        }
         double& nearest = facing ? nearestFace_ : nearestOther_;
         nearest = std::min(nearest, d);
         bound_ = std::min(bound_, std::min(nearestFace_, nearestOther_) + 2 * limits_.even);
     }
 
     void finish() {
+        if (ended_) {
+            std::swap(pairs_.front(), pairs_.back());
+            pairs_.resize(1);
+            return;
+        }
         const double nearest = std::min(nearestFace_, nearestOther_);
         // Faces lying parallel decide where the objects are nearest, unless something else is
         // nearer still; at distance 0 every pair counts, for overlaps hide anywhere.
@@ -113,15 +127,33 @@ class NearestSet {
             return faces ? !p.facing || p.distance > nearestFace_ + limits_.even
                          : p.distance > nearest + limits_.even;
         });
-        std::sort(pairs_.begin(), pairs_.end(), [](const TrianglePair& x, const TrianglePair& y) {
-            return x.first != y.first ? x.first < y.first : x.second < y.second;
-        });
+        // In the order of the triangles, which no two pairs share. A pair is a few hundred bytes
+        // with its polygon: the order is worked out on the triangles' numbers, and each pair
+        // then moved once.
+        order_.clear();
+        bool sorted = true;
+        for (std::size_t i = 0; i < pairs_.size(); ++i) {
+            order_.push_back({pairs_[i].first, pairs_[i].second, static_cast<int>(i)});
+            sorted = sorted && (i == 0 || order_[i - 1] < order_[i]);
+        }
+        if (sorted)
+            return;
+        std::sort(order_.begin(), order_.end());
+        spare_.clear();
+        for (const SearchBuffers::PairOrder& o : order_)
+            spare_.push_back(std::move(pairs_[o.index]));
+        pairs_.swap(spare_);
     }
 
   private:
     NearestSet(const NearestSet&) = delete;
     NarrowLimits limits_;
     static constexpr double kRounding = 1e-9; // relative to the coordinates' magnitude
+
+    KitObject& first_;
+    KitObject& second_;
+    EndTest ends_;
+    bool ended_ = false;
 
     // World boxes and normals of the triangles, placed before the search starts.
     const fcl::AABBd* boxesFirst_;
@@ -137,6 +169,8 @@ class NearestSet {
     double nearestFace_ = kInfinity;
     double nearestOther_ = kInfinity;
     std::vector<TrianglePair>& pairs_;
+    std::vector<TrianglePair>& spare_;
+    std::vector<SearchBuffers::PairOrder>& order_;
 };
 
 using Candidate = SearchBuffers::Candidate;
@@ -178,7 +212,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     std::sort(facing.begin(), facing.end(), nearer);
     std::sort(other.begin(), other.end(), nearer);
     for (const Candidate& c : facing) {
-        if (c.boxDistance2 > set->bound() * set->bound())
+        if (c.boxDistance2 > set->bound() * set->bound() || set->ended())
             break;
         set->measure(c.a, c.b);
     }
@@ -188,7 +222,7 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
                              ? std::pow(std::max(faces - set->limits().even, 0.0), 2)
                              : std::numeric_limits<double>::infinity();
     for (const Candidate& c : other) {
-        if (c.boxDistance2 > set->bound() * set->bound() || c.boxDistance2 >= skip2)
+        if (c.boxDistance2 > set->bound() * set->bound() || c.boxDistance2 >= skip2 || set->ended())
             break;
         set->measure(c.a, c.b);
     }
@@ -251,7 +285,7 @@ class TreeSearch {
     // a root per pair of boxes; the widening keeps every pair that the distances would keep.
     bool within(double d2) const {
         const double bound = set_->bound();
-        return d2 <= bound * bound * (1.0 + 1e-12);
+        return d2 <= bound * bound * (1.0 + 1e-12) && !set_->ended();
     }
 
     // Nodes a and b, b's box carried as `carried`.
@@ -297,13 +331,16 @@ void traverse(KitObject& first, KitObject& second, NearestSet* set) {
 
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
                                                   const NarrowLimits& limits,
-                                                  SearchBuffers* buffers) {
-    NearestSet set(first, second, reach, limits, &buffers->pairs);
+                                                  SearchBuffers* buffers, EndTest ends,
+                                                  bool* ended) {
+    NearestSet set(first, second, reach, limits, buffers, ends);
     if (static_cast<long long>(first.triangleCount()) * second.triangleCount() <= scanLimit)
         scan(first, second, &set, buffers);
     else
         traverse(first, second, &set);
     set.finish();
+    if (ended)
+        *ended = set.ended();
     return buffers->pairs;
 }
 

@@ -30,6 +30,15 @@ struct SearchBuffers {
     std::vector<int> nearFirst, nearSecond;
     std::vector<Candidate> facing, other;
     std::vector<TrianglePair> pairs;
+    // Putting the pairs in the order of their triangles.
+    struct PairOrder {
+        int first, second, index;
+        bool operator<(const PairOrder& o) const {
+            return first != o.first ? first < o.first : second < o.second;
+        }
+    };
+    std::vector<PairOrder> pairOrder;
+    std::vector<TrianglePair> sortedPairs;
 };
 
 // The triangle pairs that show how the two objects are nearest, when they come within
@@ -38,9 +47,16 @@ struct SearchBuffers {
 // meshes are scanned pair by pair with the triangles' boxes; larger ones go through the
 // objects' box trees. Both give the same pairs, in the order of the triangles. The result
 // lives in the buffers until the next search.
+//
+// With `ends`, the search ends at the first pair found within limits.touchingGap that `ends`
+// accepts, which is then the one pair returned, and *ended says so. Such a pair is one the whole
+// search would keep: at that distance every pair within limits.even of the nearest is kept.
+using EndTest = bool (*)(KitObject& first, KitObject& second, const TrianglePair& pair,
+                         const NarrowLimits& limits);
 const std::vector<TrianglePair>& nearestTriangles(KitObject& first, KitObject& second, double reach,
                                                   const NarrowLimits& limits,
-                                                  SearchBuffers* buffers);
+                                                  SearchBuffers* buffers, EndTest ends = nullptr,
+                                                  bool* ended = nullptr);
 
 // Up to this product of the two triangle counts the scan is used; exposed so that tests can
 // send small meshes through the trees.

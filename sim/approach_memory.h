@@ -16,6 +16,12 @@ class ApproachMemory {
     // Forgets every pair that is not in `pairs` (the pairs a detection still found near).
     void keepOnly(const std::vector<std::uint64_t>& pairs);
     void clear() { speeds_.clear(); }
+    // Every pair remembered, with its speed (m/s); for moving pairs between memories.
+    const std::unordered_map<std::uint64_t, float>& speeds() const { return speeds_; }
+    void set(std::uint64_t pair, float speed) { speeds_[pair] = speed; }
+    template <class Drop> void forgetIf(Drop drop) {
+        std::erase_if(speeds_, [&](const auto& entry) { return drop(entry.first); });
+    }
     bool empty() const { return speeds_.empty(); }
 
   private:

@@ -12,6 +12,7 @@
 #include "sim/contact_scales.h"
 #include "sim/contact_snapshot.h"
 #include "sim/contact_support.h"
+#include "sim/island_detection.h"
 #include "sim/overlap_book.h"
 #include "sim/pair_table.h"
 
@@ -52,6 +53,8 @@ class ContactModel {
     virtual void setBodyTransform(int contactId, const Mat4* rotation, const BodyState* state);
     // 0 accept, 1 contacts resolved (current states changed), 2 bodies interpenetrate.
     virtual int detectContacts();
+    // Detection island by island, where the model can; null: the world steps as one.
+    virtual IslandDetection* islandDetection() { return nullptr; }
 
     void evaluateContact(Contact* c);
     // Sets the contact's gap (tentative states, m) and, from it, the evaluated velocities and
@@ -175,10 +178,25 @@ class ContactModel {
     float lag_ = 0.0f;                // s
     float previousPass_ = -1.0f;      // s: the latest accepted pass; negative: none yet
 
-  protected:
+  public:
     // After the contact list is made: pairs the gap keeping slowed before they touched meet
     // with the speed they came with.
     void recallApproaches();
+    // The approaches remembered, for island contexts that each take their own pairs' share.
+    ApproachMemory& approaches() { return approaches_; }
+    // The integrator's lag as the passes so far left it: each island of bodies has passes of
+    // its own, and carries it from one of its sub-steps to the next.
+    struct PassLag {
+        float lag = 0.0f;           // s
+        float previousPass = -1.0f; // s; negative: none yet
+    };
+    PassLag passLag() const { return {lag_, previousPass_}; }
+    void setPassLag(const PassLag& p) {
+        lag_ = p.lag;
+        previousPass_ = p.previousPass;
+    }
+
+  private:
     ApproachMemory approaches_;
     std::vector<std::uint64_t> listed_;
 };

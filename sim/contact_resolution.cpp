@@ -91,6 +91,8 @@ Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse,
 void commit(const Contact& c, const Outcome& o) {
     RigidBody* bodies[2] = {c.body0, c.body1};
     for (int b = 0; b < 2; ++b) {
+        if (bodies[b]->fixed())
+            continue; // moves no matter what; islands stepping at once share it read only
         BodyState& s = *bodies[b]->current;
         s.linearMomentum = o.momentum[b];
         s.angularMomentum = o.angularMomentum[b];
@@ -421,12 +423,15 @@ void ContactModel::resolveRounds() {
                 markSeen(c, &w);
             }
             if (approaching(c)) {
-                // Ends with the contact evaluated on the states it leaves. Body 0 took +J.
-                const Vec3 before = c.body0->current->linearMomentum;
+                // Ends with the contact evaluated on the states it leaves. Body 0 took +J,
+                // body 1 -J; a fixed body's state keeps no record of it.
+                RigidBody* moved = c.body0->fixed() ? c.body1 : c.body0;
+                const float sign = moved == c.body0 ? 1.0f : -1.0f;
+                const Vec3 before = moved->current->linearMomentum;
                 resolveContact(&c, &w, &plans_);
                 Vec3 taken;
-                vec3Sub(&taken, &c.body0->current->linearMomentum, &before);
-                normalImpulses_[i] += vec3Dot(&taken, &c.normal);
+                vec3Sub(&taken, &moved->current->linearMomentum, &before);
+                normalImpulses_[i] += sign * vec3Dot(&taken, &c.normal);
                 countImpulse(c);
                 markSeen(c, &w);
                 resolved = true;

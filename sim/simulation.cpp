@@ -1,5 +1,6 @@
 #include "sim/simulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -27,6 +28,13 @@ void Simulation::applyForces(RigidBody* body) {
     vec3Scale(&damping, &s.velocity, linearDamping);
     vec3SubFrom(&body->force, &damping);
     vec3Scale(&body->torque, &s.angularVelocity, -angularDamping);
+}
+
+void Simulation::noteForcesAtRest() {
+    for (const BodyEntry& e : entries) {
+        if (!e.body->still())
+            noteForcesAtRest(e.body.get());
+    }
 }
 
 void Simulation::noteForcesAtRest(RigidBody* body) {
@@ -94,19 +102,52 @@ void Simulation::subStep(float h) {
     ++stats.subSteps;
     if (!sleep.enabled && sleep.asleepCount() > 0)
         sleep.wakeAll(entries);
+    int movable = 0, awake = 0;
     for (const BodyEntry& e : entries) {
         if (!e.body->fixed()) {
-            ++stats.bodySubSteps;
-            stats.asleepBodySubSteps += e.body->asleep ? 1 : 0;
+            ++movable;
+            awake += e.body->asleep ? 0 : 1;
         }
     }
+    stats.bodySubSteps += movable;
+    stats.asleepBodySubSteps += movable - awake;
+    contactModel->setWorld(gravity, maxStep);
+    const float quiet = contactModel->scales().quietDistance();
+    if (islands && islandStepper_.subStep(*this, h, &excluded_, &contacts_)) {
+        if (sleep.enabled) {
+            noteForcesAtRest();
+            sleep.subStepAccepted(entries, contacts_, h, quiet, excluded_);
+        }
+    } else {
+        // One island: the bodies awake as the sub-step starts (or all, stepped as one).
+        const int stepped = islands ? awake : movable;
+        stats.islandSubSteps += stepped > 0 ? 1 : 0;
+        stats.latestIslands = stepped > 0 ? 1 : 0;
+        stats.latestLargestIsland = stepped;
+        stats.largestIsland = std::max(stats.largestIsland, stepped);
+        islandStepper_.handToWorld(*this);
+        if (!worldSubStep(h))
+            return;
+        if (sleep.enabled) {
+            noteForcesAtRest();
+            sleep.subStepAccepted(entries, SleepKeeper::latestContacts(*contactModel), h, quiet);
+        }
+    }
+    if (sleep.enabled) {
+        for (RigidBody* b : sleep.fellAsleep()) {
+            applyForces(b); // at rest: the forces its sleep is judged under
+            sleep.forcesOfSleep(*b);
+        }
+    }
+}
+
+bool Simulation::worldSubStep(float h) {
     // Times within the sub-step, s: accepted so far, and where the next tentative pass ends.
     float reached = 0.0f;
     float trial = h;
     // Gaps are kept over the sub-step's time scale, not that of a halved pass: a gap closed
     // in a sixteenth of the step would otherwise part at sixteen times the speed.
     contactModel->subStepLength = h;
-    contactModel->setWorld(gravity, maxStep);
     int passes = 0;
     while (trial > reached) {
         for (const BodyEntry& e : entries) {
@@ -146,7 +187,7 @@ void Simulation::subStep(float h) {
                 // so do the overlaps it could not get below: the next passes part them.
                 contactModel->keepTentativeOverlaps();
                 ++stats.passBoundHits;
-                return;
+                return false;
             }
             trial = halved;
             ++stats.halvings;
@@ -162,20 +203,10 @@ void Simulation::subStep(float h) {
                 contactModel->statesAccepted();
             }
             ++stats.passBoundHits;
-            return;
+            return false;
         }
     }
-    if (sleep.enabled) {
-        for (const BodyEntry& e : entries) {
-            if (!e.body->still())
-                noteForcesAtRest(e.body.get());
-        }
-        sleep.subStepAccepted(entries, *contactModel, h);
-        for (RigidBody* b : sleep.fellAsleep()) {
-            applyForces(b); // at rest: the forces its sleep is judged under
-            sleep.forcesOfSleep(*b);
-        }
-    }
+    return true;
 }
 
 void Simulation::reset() {
@@ -184,4 +215,5 @@ void Simulation::reset() {
         *e.body->current = e.initialState;
     }
     contactModel->forgetAcceptedStates();
+    islandStepper_.forgetAcceptedStates();
 }

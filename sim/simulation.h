@@ -8,6 +8,7 @@
 #include "math/vec3.h"
 #include "sim/body_state.h"
 #include "sim/contact_model.h"
+#include "sim/island_stepper.h"
 #include "sim/rigid_body.h"
 #include "sim/sleep_keeper.h"
 #include "sim/step_limit.h"
@@ -26,6 +27,15 @@ struct SimulationStats {
     long long bodySubSteps = 0;       // sub-steps times the bodies that are not fixed
     long long asleepBodySubSteps = 0; // of those, the ones a body slept through
     long long shortenedPasses = 0;    // passes cut short so that no body crosses another
+    // Islands stepped, summed over the sub-steps (a world stepped as one is one island); the
+    // passes, halvings and bound hits above are summed over the islands.
+    long long islandSubSteps = 0;
+    int latestIslands = 0;            // islands stepped in the latest sub-step
+    int latestLargestIsland = 0;      // most bodies one of them held
+    int largestIsland = 0;            // most bodies any stepped island held
+    long long islandRedos = 0;        // islands stepped again, a body having left its box
+    long long worldFallbacks = 0;     // sub-steps stepped as one world after all
+    long long sharedIslandRounds = 0; // rounds of islands that several threads stepped
 };
 
 // The world: bodies, parameters, a contact model, and adaptive sub-stepping.
@@ -51,6 +61,11 @@ class Simulation {
     void step(float interval);
     void subStep(float h);
     void reset();
+
+    // Whether sub-steps go island by island where the contact model can (IslandStepper), or
+    // the whole world takes every pass together. Both move a world of one island alike.
+    bool islands = true;
+    IslandStepper& islandStepper() { return islandStepper_; }
 
     int bodyCount() const { return static_cast<int>(entries.size()); }
 
@@ -78,6 +93,14 @@ class Simulation {
     StepLimit stepLimit;
 
   private:
-    // Hands the sleep keeper the forces on an awake body as if it were at rest.
+    // Hands the sleep keeper the forces on each awake body (or on one) as if it were at rest.
+    void noteForcesAtRest();
     void noteForcesAtRest(RigidBody* body);
+    // The sub-step with every body in one island; false when it ended at the pass bound or at
+    // a halving that stalled.
+    bool worldSubStep(float h);
+
+    IslandStepper islandStepper_;
+    std::vector<char> excluded_;    // by entry, of the latest island sub-step
+    std::vector<Contact> contacts_; // the islands' latest contacts
 };

@@ -89,16 +89,23 @@ int SleepKeeper::find(int i) {
     return i;
 }
 
-void SleepKeeper::subStepAccepted(std::vector<BodyEntry>& entries, const ContactModel& model,
-                                  float h) {
+std::span<const Contact> SleepKeeper::latestContacts(const ContactModel& model) {
+    if (model.pairsDetection != model.detections)
+        return {};
+    return model.contacts;
+}
+
+void SleepKeeper::subStepAccepted(std::vector<BodyEntry>& entries,
+                                  std::span<const Contact> contacts, float h, float quietDistance,
+                                  const std::vector<char>& excluded) {
     fellAsleep_.clear();
     const int n = static_cast<int>(entries.size());
-    const float quiet = model.scales().quietDistance();
     watches_.resize(entries.size());
+    auto isExcluded = [&](int i) { return i < static_cast<int>(excluded.size()) && excluded[i]; };
     for (int i = 0; i < n; ++i) {
         const RigidBody& b = *entries[i].body;
-        if (!b.still())
-            watchBody(b, &watches_[i], h, quiet);
+        if (!b.still() && !isExcluded(i))
+            watchBody(b, &watches_[i], h, quietDistance);
     }
 
     // Islands: the bodies asleep together, and the bodies the latest contacts join.
@@ -114,20 +121,17 @@ void SleepKeeper::subStepAccepted(std::vector<BodyEntry>& entries, const Contact
         if (entries[i].body->asleep)
             join(i, watches_[i].island);
     }
-    // The list is the latest detection's only if that detection listed pairs at all.
-    if (model.pairsDetection == model.detections) {
-        for (const Contact& c : model.contacts) {
-            const int a = c.body0->entryIndex, b = c.body1->entryIndex;
-            if (c.body0->fixed() || c.body1->fixed() || a < 0 || b < 0 || a >= n || b >= n)
-                continue;
-            join(a, b);
-        }
+    for (const Contact& c : contacts) {
+        const int a = c.body0->entryIndex, b = c.body1->entryIndex;
+        if (c.body0->fixed() || c.body1->fixed() || a < 0 || b < 0 || a >= n || b >= n)
+            continue;
+        join(a, b);
     }
 
     allQuiet_.assign(entries.size(), 1);
     for (int i = 0; i < n; ++i) {
         const RigidBody& b = *entries[i].body;
-        if (!b.still() && !(watches_[i].quiet >= quietTime))
+        if ((!b.still() && !(watches_[i].quiet >= quietTime)) || isExcluded(i))
             allQuiet_[find(i)] = 0;
     }
     for (int i = 0; i < n; ++i) {
@@ -179,6 +183,43 @@ void SleepKeeper::wakeOnImpulses(std::vector<BodyEntry>& entries) {
         if (b.asleep && (nonZero(s.linearMomentum) || nonZero(s.angularMomentum)))
             wakeIsland(entries, watches_[i].island);
     }
+}
+
+int SleepKeeper::wakeWithin(std::vector<BodyEntry>& entries, std::span<const int> island,
+                            int asleep) {
+    int woken = 0;
+    for (int i : island) {
+        RigidBody& b = *entries[i].body;
+        if (b.asleep && watches_[i].island == asleep) {
+            b.asleep = false;
+            ++woken;
+            watches_[i].island = -1;
+            watches_[i].quiet = -1.0f;
+        }
+    }
+    return woken;
+}
+
+int SleepKeeper::wakeOnForces(std::vector<BodyEntry>& entries, std::span<const int> island) {
+    int woken = 0;
+    for (int i : island) {
+        const RigidBody& b = *entries[i].body;
+        const Watch& w = watches_[i];
+        if (b.asleep && (differs(b.force, w.force) || differs(b.torque, w.torque)))
+            woken += wakeWithin(entries, island, w.island);
+    }
+    return woken;
+}
+
+int SleepKeeper::wakeOnImpulses(std::vector<BodyEntry>& entries, std::span<const int> island) {
+    int woken = 0;
+    for (int i : island) {
+        const RigidBody& b = *entries[i].body;
+        const BodyState& s = *b.current;
+        if (b.asleep && (nonZero(s.linearMomentum) || nonZero(s.angularMomentum)))
+            woken += wakeWithin(entries, island, watches_[i].island);
+    }
+    return woken;
 }
 
 void SleepKeeper::wake(std::vector<BodyEntry>& entries, const RigidBody& body) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "math/vec3.h"
+#include "sim/contact.h"
 
 struct BodyEntry;
 class ContactModel;
@@ -33,9 +35,16 @@ class SleepKeeper {
     float quietTime = QuietTime; // s
 
     // After a sub-step of h seconds is accepted: moves the quiet spells on and puts quiet
-    // islands to sleep. Their velocities and momenta become zero; the caller must then give
-    // each body that fell asleep its forces and call forcesOfSleep.
-    void subStepAccepted(std::vector<BodyEntry>& entries, const ContactModel& model, float h);
+    // islands to sleep, islands joined by `contacts` (those of the latest detections). Their
+    // velocities and momenta become zero; the caller must then give each body that fell asleep
+    // its forces and call forcesOfSleep. Bodies `excluded` marks (by entry index; empty: none)
+    // did not get to the end of the sub-step: their spells stay as they were, and their islands
+    // awake.
+    // Bodies moving less than `quietDistance` (m) over a sub-step are quiet.
+    void subStepAccepted(std::vector<BodyEntry>& entries, std::span<const Contact> contacts,
+                         float h, float quietDistance, const std::vector<char>& excluded = {});
+    // The contacts of the model's latest detection, if it listed pairs at all.
+    static std::span<const Contact> latestContacts(const ContactModel& model);
     // Before subStepAccepted, for each awake body: the forces on it as if it were at rest (its
     // velocities taken as zero, so damping drops out). A change restarts its quiet spell: its
     // position lags its momentum by one sub-step, so a body let go has not moved yet.
@@ -50,6 +59,13 @@ class SleepKeeper {
     // After a detection: wakes the islands of sleeping bodies an impulse reached.
     void wakeOnImpulses(std::vector<BodyEntry>& entries);
     void wakeAll(std::vector<BodyEntry>& entries);
+    // wakeOnForces and wakeOnImpulses for the bodies of one island of the stepping (entry
+    // indices), which no other island's sleeping set reaches: islands on other threads may
+    // do the same at once. They return how many bodies woke, to be given to countWoken once
+    // the threads are done.
+    int wakeOnForces(std::vector<BodyEntry>& entries, std::span<const int> island);
+    int wakeOnImpulses(std::vector<BodyEntry>& entries, std::span<const int> island);
+    void countWoken(int woken) { asleep_ -= woken; }
     // The body and every body of its island, for a state changed by hand.
     void wake(std::vector<BodyEntry>& entries, const RigidBody& body);
     int asleepCount() const { return asleep_; }
@@ -67,6 +83,7 @@ class SleepKeeper {
     };
     void watchBody(const RigidBody& body, Watch* w, float h, float quietDistance) const;
     void wakeIsland(std::vector<BodyEntry>& entries, int island);
+    int wakeWithin(std::vector<BodyEntry>& entries, std::span<const int> island, int asleep);
     int find(int i);
 
     std::vector<Watch> watches_; // by entry index

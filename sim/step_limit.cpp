@@ -79,8 +79,8 @@ float StepLimit::separation(const Box& a, const Box& b) {
                      std::fabs(a.centre.z - b.centre.z) - a.bounds.z - b.bounds.z});
 }
 
-float StepLimit::pairTime(const std::vector<BodyEntry>& entries, std::size_t i,
-                          std::size_t j) const {
+float StepLimit::pairTime(const std::vector<BodyEntry>& entries, std::size_t i, std::size_t j,
+                          const Box& a, const Box& b) const {
     // Still bodies neither move nor turn, whatever their states say.
     auto velocity = [&](std::size_t k) {
         return entries[k].body->still() ? Vec3{} : entries[k].body->current->velocity;
@@ -93,8 +93,6 @@ float StepLimit::pairTime(const std::vector<BodyEntry>& entries, std::size_t i,
     const Vec3 vi = velocity(i), vj = velocity(j);
     const Vec3 v{vi.x - vj.x, vi.y - vj.y, vi.z - vj.z}; // m/s, of i against j
     const float spin = spinSpeed(i) + spinSpeed(j);      // m/s
-    const Box& a = boxes_[i];
-    const Box& b = boxes_[j];
     // Along every axis the narrower box no wider than the other: it could end wholly inside
     // it, where no surfaces cross. Otherwise only passing right through is to be kept from.
     bool aFits = true, bFits = true;
@@ -154,49 +152,64 @@ void StepLimit::learnShapes(const std::vector<BodyEntry>& entries) {
 
 float StepLimit::limitTrial(const std::vector<BodyEntry>& entries, float reached, float trial) {
     learnShapes(entries);
+    for (int i = static_cast<int>(all_.size()); i < static_cast<int>(entries.size()); ++i)
+        all_.push_back(i);
+    all_.resize(entries.size());
+    return limitTrial(entries, all_, reached, trial, &scratch_);
+}
+
+float StepLimit::limitTrial(const std::vector<BodyEntry>& entries, std::span<const int> bodies,
+                            float reached, float trial, Scratch* scratch) const {
     const float dt = trial - reached;
+    const std::size_t n = bodies.size();
+    auto shape = [&](std::size_t p) -> const Shape& { return shapes_[bodies[p]]; };
+    std::vector<float>& speeds = scratch->speeds;
     float fastest = 0.0f; // m/s
-    speeds_.assign(entries.size(), 0.0f);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const RigidBody& body = *entries[i].body;
+    speeds.assign(n, 0.0f);
+    for (std::size_t p = 0; p < n; ++p) {
+        const RigidBody& body = *entries[bodies[p]].body;
         if (body.still())
             continue;
         const BodyState& s = *body.current;
-        const float speed = length(s.velocity) + length(s.angularVelocity) * shapes_[i].radius;
-        speeds_[i] = std::isfinite(speed) ? speed : 0.0f;
-        fastest = std::max(fastest, speeds_[i]);
+        const float speed = length(s.velocity) + length(s.angularVelocity) * shape(p).radius;
+        speeds[p] = std::isfinite(speed) ? speed : 0.0f;
+        fastest = std::max(fastest, speeds[p]);
     }
     // No box is narrower along any direction than its least extent, and no pair closes faster
     // than the two fastest bodies: only a pair with a body thinner than that can need a limit.
     const float farthest = 2.0f * fastest * dt; // m
-    thin_.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (shapes_[i].thickness > 0.0f && WidthShare * shapes_[i].thickness < farthest)
-            thin_.push_back(static_cast<int>(i));
+    std::vector<int>& thin = scratch->thin;
+    thin.clear();
+    for (std::size_t p = 0; p < n; ++p) {
+        if (shape(p).thickness > 0.0f && WidthShare * shape(p).thickness < farthest)
+            thin.push_back(static_cast<int>(p));
     }
-    if (thin_.empty())
+    if (thin.empty())
         return trial;
 
-    isThin_.assign(entries.size(), 0);
-    for (int j : thin_)
-        isThin_[static_cast<std::size_t>(j)] = 1;
-    boxes_.resize(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        boxes_[i] = worldBox(shapes_[i], *entries[i].body->current);
+    std::vector<char>& isThin = scratch->isThin;
+    isThin.assign(n, 0);
+    for (int j : thin)
+        isThin[static_cast<std::size_t>(j)] = 1;
+    std::vector<Box>& boxes = scratch->boxes;
+    boxes.resize(n);
+    for (std::size_t p = 0; p < n; ++p)
+        boxes[p] = worldBox(shape(p), *entries[bodies[p]].body->current);
     float longest = dt; // s
-    for (int t : thin_) {
+    for (int t : thin) {
         const auto j = static_cast<std::size_t>(t);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             // A pair of two thin bodies is looked at once, from the later.
-            if (i == j || !(shapes_[i].thickness > 0.0f) || (isThin_[i] && i > j))
+            if (i == j || !(shape(i).thickness > 0.0f) || (isThin[i] && i > j))
                 continue;
-            const float closing = speeds_[i] + speeds_[j]; // m/s
-            const float least = std::min(shapes_[i].thickness, shapes_[j].thickness);
+            const float closing = speeds[i] + speeds[j]; // m/s
+            const float least = std::min(shape(i).thickness, shape(j).thickness);
             if (WidthShare * least >= closing * longest)
                 continue; // not even the least room can be crossed
-            if (separation(boxes_[i], boxes_[j]) > closing * longest)
+            if (separation(boxes[i], boxes[j]) > closing * longest)
                 continue; // cannot meet within the pass as it stands
-            longest = std::min(longest, pairTime(entries, i, j));
+            longest =
+                std::min(longest, pairTime(entries, bodies[i], bodies[j], boxes[i], boxes[j]));
         }
     }
     const float limited = reached + longest;

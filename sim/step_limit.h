@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "sim/body_state.h"
@@ -28,6 +29,16 @@ class StepLimit {
     // more than its share, then earlier. Seconds within the sub-step.
     float limitTrial(const std::vector<BodyEntry>& entries, float reached, float trial);
 
+    // What one call works with, by position in its list of bodies.
+    struct Scratch;
+    // limitTrial for the pairs among `bodies` (entry indices) alone: an island's bodies and the
+    // fixed ones. Calls with scratches of their own may run at once, once learnShapes has seen
+    // every entry.
+    float limitTrial(const std::vector<BodyEntry>& entries, std::span<const int> bodies,
+                     float reached, float trial, Scratch* scratch) const;
+    // The shapes of bodies not seen before; bodies keep their shape for good.
+    void learnShapes(const std::vector<BodyEntry>& entries);
+
   private:
     struct Shape {
         float thickness = 0.0f; // m, least extent along the box's axes
@@ -51,14 +62,20 @@ class StepLimit {
     // How far apart two boxes' bounds are along the axis that parts them most; below 0 they
     // overlap.
     static float separation(const Box& a, const Box& b);
-    // Longest the pass may be for entries i and j, s.
-    float pairTime(const std::vector<BodyEntry>& entries, std::size_t i, std::size_t j) const;
-    // The shapes of bodies not seen before; bodies keep their shape for good.
-    void learnShapes(const std::vector<BodyEntry>& entries);
+    // Longest the pass may be for entries i and j with those boxes, s.
+    float pairTime(const std::vector<BodyEntry>& entries, std::size_t i, std::size_t j,
+                   const Box& a, const Box& b) const;
 
+  public:
+    struct Scratch {
+        std::vector<float> speeds; // m/s
+        std::vector<int> thin;     // positions of bodies thin enough for some pair to cross
+        std::vector<char> isThin;
+        std::vector<Box> boxes;
+    };
+
+  private:
     std::vector<Shape> shapes_; // by entry
-    std::vector<float> speeds_; // by entry, m/s, of the latest call
-    std::vector<int> thin_;     // entries thin enough for some pair to cross in the pass
-    std::vector<char> isThin_;  // by entry
-    std::vector<Box> boxes_;    // by entry, of the latest call that looked at pairs
+    std::vector<int> all_;      // every entry index, for the world's calls
+    Scratch scratch_;           // of the world's calls
 };

@@ -9,6 +9,7 @@
 #include "collision/collision_scene.h"
 #include "math/pair_key.h"
 #include "sim/rigid_body.h"
+#include "sim/swift_islands.h"
 
 namespace {
 
@@ -63,11 +64,8 @@ int SwiftContactModel::addBody(RigidBody* body, GeometryList* pieces, int fixed)
     return id;
 }
 
-namespace {
-
-// Row-major rotation, then translation, for the kit: row r, column c of the column-major Mat4
-// is at r + 4c.
-void kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) {
+void SwiftContactModel::kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) {
+    // Row r, column c of the column-major Mat4 is at r + 4c.
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col)
             out[3 * row + col] = rotation.m[row + 4 * col];
@@ -76,8 +74,6 @@ void kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) 
     out[10] = state.position.y;
     out[11] = state.position.z;
 }
-
-} // namespace
 
 void SwiftContactModel::place(int id, const double values[12]) {
     scene->Set_Transformation(id, values, values + 9); // a non-finite one keeps the body out
@@ -119,9 +115,9 @@ void SwiftContactModel::findAcceptedOverlaps() {
 
 static_assert(Contact::SupportCornersAtMost == CollisionScene::SupportCornersAtMost);
 
-bool SwiftContactModel::makeContact(const int ids[2], const double p[6], const double n[3],
-                                    float gap, const int* supportCount, const double* support,
-                                    Contact* c) {
+bool SwiftContactModel::makeContact(ContactModel& context, const int ids[2], const double p[6],
+                                    const double n[3], float gap, const int* supportCount,
+                                    const double* support, Contact* c) const {
     RigidBody* body0 = bodiesById[ids[0]];
     RigidBody* body1 = bodiesById[ids[1]];
     if (body0 == body1 || body0 == nullptr || body1 == nullptr)
@@ -131,8 +127,8 @@ bool SwiftContactModel::makeContact(const int ids[2], const double p[6], const d
     c->normal = Vec3{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
     c->body0 = body0;
     c->body1 = body1;
-    evaluateContact(c);
-    setGap(c, gap);
+    context.evaluateContact(c);
+    context.setGap(c, gap);
     const int corners = supportCount ? std::min(*supportCount, Contact::SupportCornersAtMost) : 0;
     if (corners >= 2) {
         // Corners in body0's coordinates, as offsets from the contact point in the world.
@@ -146,76 +142,79 @@ bool SwiftContactModel::makeContact(const int ids[2], const double p[6], const d
             mat4TransformPoint(&offsets[k], &body0->current->rotation, &local);
             gaps[k] = static_cast<float>(corner[3]);
         }
-        setSupport(c, corners, offsets, gaps);
+        context.setSupport(c, corners, offsets, gaps);
     }
     return true;
+}
+
+IslandDetection* SwiftContactModel::islandDetection() {
+    if (!islands_)
+        islands_ = std::make_unique<SwiftIslands>(*this);
+    return islands_.get();
 }
 
 int SwiftContactModel::detectContacts() {
     if (!overlaps.known)
         findAcceptedOverlaps();
-    int pairs = 0;
-    const int* ids = nullptr;
-    const double* points = nullptr;
-    const double* normals = nullptr;
-    const double* distances = nullptr;
+    KitAnswers a;
     ++detections;
     scene->setLengthScale(tolerance);
     // Halving needs only the first overlap; parting the known ones needs them all, and the
     // other pairs.
     scene->setEveryPair(!overlaps.accepted.empty());
-    const bool overlap =
-        scene->Query_Contact_Determination(reach(), &pairs, &ids, &distances, &points, &normals);
-    int overlapCount = 0;
-    const int* overlapIds = nullptr;
-    const double* depths = nullptr;
-    const double* overlapPoints = nullptr;
-    const double* overlapNormals = nullptr;
-    const int* supportCounts = nullptr;
-    const double* support = nullptr;
-    scene->Support_Regions(&supportCounts, &support);
-    overlaps.tentative.clear();
-    if (overlap) {
-        scene->Overlapping_Pairs(&overlapCount, &overlapIds, &depths, &overlapPoints,
-                                 &overlapNormals);
-        for (int i = 0; i < overlapCount; ++i)
-            overlaps.tentative.push_back(orderedPairKey(overlapIds[2 * i], overlapIds[2 * i + 1]));
-        for (std::uint64_t key : overlaps.tentative) {
-            if (!overlaps.overlappedBefore(key))
+    a.overlap = scene->Query_Contact_Determination(reach(), &a.pairs, &a.ids, &a.distances,
+                                                   &a.points, &a.normals);
+    scene->Support_Regions(&a.supportCounts, &a.support);
+    if (a.overlap)
+        scene->Overlapping_Pairs(&a.overlaps, &a.overlapIds, &a.depths, &a.overlapPoints,
+                                 &a.overlapNormals);
+    return detectFrom(*this, a);
+}
+
+int SwiftContactModel::detectFrom(ContactModel& context, const KitAnswers& a) const {
+    context.overlaps.tentative.clear();
+    if (a.overlap) {
+        for (int i = 0; i < a.overlaps; ++i)
+            context.overlaps.tentative.push_back(
+                orderedPairKey(a.overlapIds[2 * i], a.overlapIds[2 * i + 1]));
+        for (std::uint64_t key : context.overlaps.tentative) {
+            if (!context.overlaps.overlappedBefore(key))
                 return DetectIntersect; // the contact list is left as it was
         }
     }
-    if (pairs == 0 && overlapCount == 0)
+    if (a.pairs == 0 && a.overlaps == 0)
         return DetectAccept;
-    detectedPairs.clear();
-    pairsDetection = detections;
+    context.detectedPairs.clear();
+    context.pairsDetection = context.detections;
 
     // Contacts are judged with the accepted states, though found in the tentative ones.
     // Overlaps the accepted states had already are contacts at a negative gap.
-    contacts.clear();
+    context.contacts.clear();
     bool approach = false;
-    for (int i = 0; i < pairs + overlapCount; ++i) {
+    for (int i = 0; i < a.pairs + a.overlaps; ++i) {
         Contact c;
-        const bool near = i < pairs;
-        const int k = near ? i : i - pairs;
+        const bool near = i < a.pairs;
+        const int k = near ? i : i - a.pairs;
         // Tentative states, m; negative: overlapping by that depth.
-        const float gap = near ? static_cast<float>(distances[k]) : -static_cast<float>(depths[k]);
+        const float gap =
+            near ? static_cast<float>(a.distances[k]) : -static_cast<float>(a.depths[k]);
         const bool made =
-            near ? makeContact(ids + 2 * k, points + 6 * k, normals + 3 * k, gap, supportCounts + k,
-                               support + 4 * CollisionScene::SupportCornersAtMost * k, &c)
-                 : makeContact(overlapIds + 2 * k, overlapPoints + 6 * k, overlapNormals + 3 * k,
-                               gap, nullptr, nullptr, &c);
+            near ? makeContact(context, a.ids + 2 * k, a.points + 6 * k, a.normals + 3 * k, gap,
+                               a.supportCounts + k,
+                               a.support + 4 * CollisionScene::SupportCornersAtMost * k, &c)
+                 : makeContact(context, a.overlapIds + 2 * k, a.overlapPoints + 6 * k,
+                               a.overlapNormals + 3 * k, gap, nullptr, nullptr, &c);
         if (!made)
             continue;
-        detectedPairs.push_back({c.body0, c.point0, c.normal, c.body1, gap});
+        context.detectedPairs.push_back({c.body0, c.point0, c.normal, c.body1, gap});
         if (c.body0->still() && c.body1->still())
             continue; // neither moves (fixed or asleep): nothing to resolve
-        approach = approach || approaching(c);
-        contacts.push_back(c);
+        approach = approach || context.approaching(c);
+        context.contacts.push_back(c);
     }
-    recallApproaches();
+    context.recallApproaches();
     if (!approach)
         return DetectAccept;
-    resolveContacts();
+    context.resolveContacts();
     return DetectResolved;
 }

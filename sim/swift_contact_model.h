@@ -6,6 +6,7 @@
 #include "sim/contact_model.h"
 
 class CollisionScene;
+class SwiftIslands;
 
 // The contact model used in practice: bodies' meshes are registered with the collision kit,
 // which reports intersections and the pairs within the tolerance after every pass.
@@ -17,16 +18,41 @@ class SwiftContactModel : public ContactModel {
     int addBody(RigidBody* body, GeometryList* pieces, int fixed) override;
     void setBodyTransform(int contactId, const Mat4* rotation, const BodyState* state) override;
     int detectContacts() override;
+    IslandDetection* islandDetection() override;
+
+    // One query's answers, as the kit hands them out.
+    struct KitAnswers {
+        bool overlap = false;
+        int pairs = 0;
+        const int* ids = nullptr;
+        const double* distances = nullptr;
+        const double* points = nullptr;
+        const double* normals = nullptr;
+        const int* supportCounts = nullptr;
+        const double* support = nullptr;
+        int overlaps = 0;
+        const int* overlapIds = nullptr;
+        const double* depths = nullptr;
+        const double* overlapPoints = nullptr;
+        const double* overlapNormals = nullptr;
+    };
+    // The transformation the kit takes for a state: rotation row-major, then the translation.
+    static void kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]);
+    // detectContacts from the answers, with the contact list, the overlaps and the settings of
+    // `context` (this model, or an island's).
+    int detectFrom(ContactModel& context, const KitAnswers& answers) const;
 
   private:
+    friend class SwiftIslands;
     // Queries the kit at the bodies' accepted states for the pairs that overlap there, then
     // puts the tentative transformations back.
     void findAcceptedOverlaps();
     void place(int id, const double values[12]);
     // A contact from the kit's answer for one pair; false for a pair without two bodies.
     // `support`: the kit's region for the pair (corner count, then its corners), or none.
-    bool makeContact(const int ids[2], const double points[6], const double normal[3], float gap,
-                     const int* supportCount, const double* support, Contact* c);
+    bool makeContact(ContactModel& context, const int ids[2], const double points[6],
+                     const double normal[3], float gap, const int* supportCount,
+                     const double* support, Contact* c) const;
 
   public:
     // Pairs are asked for a little beyond the tolerance: a pair that would close its gap
@@ -45,4 +71,7 @@ class SwiftContactModel : public ContactModel {
     };
     std::vector<Placement> placements;
     std::vector<RigidBody*> bodiesById; // indexed by the kit's object identifier
+
+  private:
+    std::unique_ptr<SwiftIslands> islands_;
 };

@@ -57,6 +57,15 @@ TEST(StatusLine, ReportsTimeRateSpeedBodiesAndPassBoundHitsEachWithItsMeaning) {
     v.speed = "1/4x";
     EXPECT_EQ(statusLine(v),
               "t = 1.500 s    0.50x real time    speed 1/4x    24 bodies    1 pass-bound hit");
+    v.islands = 3;
+    v.largestIsland = 10;
+    v.islandSubSteps = 8;
+    v.passes = 12;
+    v.halvings = 1;
+    EXPECT_EQ(statusLine(v),
+              "t = 1.500 s    0.50x real time    speed 1/4x    24 bodies    3 islands "
+              "(largest 10)    1.50 passes, 0.12 halvings per island step    1 "
+              "pass-bound hit");
     for (const StatusField& field : statusFields(v)) {
         EXPECT_GT(field.tip.size(), 20u) << field.text << " is explained";
     }

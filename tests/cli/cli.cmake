@@ -2,6 +2,7 @@ find_package(nlohmann_json REQUIRED)
 
 kestrel_add_test(cli_support_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/option_checks_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/run_summary_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/writers_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/progress_bar_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/command_suggestion_test.cpp

@@ -10,6 +10,7 @@ kestrel_add_test(collision_test
     ${CMAKE_CURRENT_LIST_DIR}/collision_paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/triangle_crossing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support_region_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pair_set_query_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh_model_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh_view_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/worker_pool_test.cpp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -118,6 +119,32 @@ TEST_F(SampleData, EverySceneLoads) {
         diagnostics.clear();
     }
     unsetenv("MODELS");
+}
+
+// What the export benchmark does between its runs: after reset the demo moves bit for bit as
+// it did the first time, with the same passes and the same sleep, whatever the first run left.
+TEST_F(SampleData, TheDemoAfterResetMovesAsItDidFirst) {
+    std::unique_ptr<SceneSimulation> scene = loadScene("data/scenes/demo.scn", diagnostics);
+    ASSERT_NE(scene, nullptr) << testing::PrintToString(formatted(diagnostics));
+    constexpr int kFrames = 45;
+    std::vector<std::vector<BodyState>> first(kFrames);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        scene->step(scene->frameInterval);
+        for (const BodyEntry& e : scene->entries)
+            first[frame].push_back(*e.body->current);
+    }
+    const SimulationStats once = scene->stats;
+    scene->reset();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        scene->step(scene->frameInterval);
+        for (int b = 0; b < scene->bodyCount(); ++b) {
+            const BodyState& again = *scene->entries[b].body->current;
+            ASSERT_EQ(std::memcmp(&first[frame][b], &again, sizeof again), 0)
+                << "frame " << frame << ", body " << b;
+        }
+    }
+    EXPECT_EQ(scene->stats.passes, 2 * once.passes);
+    EXPECT_EQ(scene->stats.asleepBodySubSteps, 2 * once.asleepBodySubSteps);
 }
 
 } // namespace

@@ -3,6 +3,7 @@ kestrel_add_test(sim_contacts_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/meshes.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cube_bodies.cpp
           ${CMAKE_CURRENT_LIST_DIR}/contact_resolution_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/island_plan_test.cpp
   LIBS kestrel_sim)
 kestrel_add_test(sim_swift_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/meshes.cpp
@@ -16,4 +17,5 @@ kestrel_add_test(sim_swift_test
           ${CMAKE_CURRENT_LIST_DIR}/thread_count_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/sleep_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/step_limit_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/islands_test.cpp
   LIBS kestrel_sim_swift)

@@ -18,8 +18,9 @@ constexpr float kFrame = 1.0f / 30.0f;
 // Places the cubes of a scene (world centres, m) on the fixed 20 x 20 floor.
 using Layout = std::function<std::vector<Vec3>()>;
 
-// On more than one thread every query is shared however small, so that the sharing itself is
-// what is compared with one thread (outside tests small queries stay on the calling thread).
+// On more than one thread every query and every round of islands is shared however small, so
+// that the sharing itself is what is compared with one thread (outside tests small ones stay on
+// the calling thread).
 std::unique_ptr<Simulation> build(const Layout& layout, int threads) {
     auto m = std::make_unique<SwiftContactModel>();
     m->scene->setThreads(threads);
@@ -27,6 +28,9 @@ std::unique_ptr<Simulation> build(const Layout& layout, int threads) {
         m->scene->setShareFrom(0.0);
     SwiftContactModel* model = m.get();
     auto sim = std::make_unique<Simulation>(std::move(m));
+    if (threads > 1)
+        sim->islandStepper().shareFrom = 0;
+    sim->islandStepper().islandsFrom = 0; // islands however few the bodies, on any threads
     addNumbered(sim.get(), floorBody(model));
     for (Vec3 centre : layout())
         addNumbered(sim.get(), cubeBody(model, centre, 1.0f));
@@ -109,15 +113,17 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
         }
     }
     const auto& kit = static_cast<SwiftContactModel&>(*one->contactModel).scene->stats();
+    long long shared = 0; // kit queries or rounds of islands that several threads took part in
     for (auto& sim : many) {
         EXPECT_EQ(sim->stats.passes, one->stats.passes);
         EXPECT_EQ(sim->stats.halvings, one->stats.halvings);
         const auto& other = static_cast<SwiftContactModel&>(*sim->contactModel).scene->stats();
         EXPECT_EQ(other.narrowPhaseRuns, kit.narrowPhaseRuns);
         EXPECT_EQ(other.reusedResults, kit.reusedResults);
-        EXPECT_GT(other.sharedQueries, 0) << "the threads were never used";
+        shared += other.sharedQueries + sim->stats.sharedIslandRounds;
     }
-    EXPECT_EQ(kit.sharedQueries, 0);
+    EXPECT_GT(shared, 0) << "the threads were never used";
+    EXPECT_EQ(kit.sharedQueries + one->stats.sharedIslandRounds, 0);
     if (std::string(c.name) == "layers27") {
         EXPECT_GT(one->stats.halvings, 0); // the overlaps that stop a query early were met
     }

@@ -1,0 +1,220 @@
+#include "collision/pair_set_query.h"
+
+#include <chrono>
+#include <vector>
+
+#include "collision/broad_phase.h"
+#include "collision/kit_object.h"
+#include "collision/pair_query.h"
+#include "collision/triangle_pairs.h"
+
+using kit::KeptPair;
+using kit::PairRecord;
+using kit::PairStatus;
+
+namespace {
+
+// A record's versions once its answer is of no transformation the objects have.
+constexpr std::uint64_t kNotMeasured = ~std::uint64_t{0};
+
+void copy3(const double* from, double* to) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
+} // namespace
+
+struct PairSetQuery::Impl {
+    struct Slot {
+        int owner;      // the object that keeps the pair's answer
+        std::size_t at; // into its kept answers
+    };
+    CollisionScene* scene = nullptr;
+    std::vector<Slot> slots; // the step's pairs in key order
+    kit::SearchBuffers buffers;
+    CollisionStats stats;
+
+    std::vector<int> pairIds;
+    std::vector<double> distances, nearestPoints, normals;
+    std::vector<int> supportCounts;
+    std::vector<double> supportCorners;
+    std::vector<int> overlapIds;
+    std::vector<double> overlapDepths, overlapPoints, overlapNormals;
+
+    PairRecord& record(const Slot& s) { return scene->kept_[s.owner][s.at].record; }
+    void publish(std::size_t end, bool cutShort);
+};
+
+PairSetQuery::PairSetQuery() : impl_(std::make_unique<Impl>()) {}
+PairSetQuery::~PairSetQuery() = default;
+
+void PairSetQuery::begin(CollisionScene& scene, std::span<const std::uint64_t> keys) {
+    Impl& q = *impl_;
+    q.scene = &scene;
+    q.slots.clear();
+    for (std::uint64_t key : keys) {
+        const int first = kit::firstOf(key), second = kit::secondOf(key);
+        const int owner = scene.objects_[first]->fixed() ? second : first;
+        std::vector<KeptPair>& kept = scene.kept_[owner];
+        std::size_t at = 0;
+        while (at < kept.size() && kept[at].record.key != key)
+            ++at;
+        if (at == kept.size()) {
+            KeptPair fresh;
+            fresh.record.key = key;
+            fresh.record.versionFirst = fresh.record.versionSecond = kNotMeasured;
+            kept.push_back(fresh);
+        }
+        kept[at].step = scene.pairSetStep_;
+        q.slots.push_back({owner, at});
+    }
+}
+
+bool PairSetQuery::query(bool everyPair) {
+    Impl& q = *impl_;
+    CollisionScene& scene = *q.scene;
+    const auto started = std::chrono::steady_clock::now();
+    ++q.stats.queries;
+    q.stats.candidatePairs += static_cast<std::int64_t>(q.slots.size());
+    const double tolerance = scene.pairSetTolerance_;
+    bool overlapping = false;
+    std::size_t end = 0;
+    for (; end < q.slots.size() && (everyPair || !overlapping); ++end) {
+        PairRecord& r = q.record(q.slots[end]);
+        const int first = kit::firstOf(r.key), second = kit::secondOf(r.key);
+        kit::KitObject& a = *scene.objects_[first];
+        kit::KitObject& b = *scene.objects_[second];
+        if (!a.inQuery() || !b.inQuery()) {
+            r.result = kit::PairResult{}; // out of the queries, as the broad phase leaves it
+            r.versionFirst = r.versionSecond = kNotMeasured;
+            continue;
+        }
+        if (scene.pairReuse_ && r.versionFirst == scene.versions_[first] &&
+            r.versionSecond == scene.versions_[second]) {
+            ++q.stats.reusedResults;
+        } else if (!a.worldBox().overlap(b.worldBox())) {
+            // Beyond each other's box enlargement: what the broad phase leaves out. The
+            // island's pairs are those that may come near within the step.
+            r.result = kit::PairResult{};
+            r.versionFirst = scene.versions_[first];
+            r.versionSecond = scene.versions_[second];
+        } else {
+            // A step that halves on the first overlap needs no more of it than that it is one.
+            r.result = kit::measurePair(a, b, tolerance, scene.limits_, &q.buffers, everyPair);
+            const bool whole = everyPair || r.result.status != PairStatus::Overlapping;
+            r.versionFirst = whole ? scene.versions_[first] : kNotMeasured;
+            r.versionSecond = whole ? scene.versions_[second] : kNotMeasured;
+            ++q.stats.narrowPhaseRuns;
+        }
+        overlapping = overlapping || r.result.status == PairStatus::Overlapping;
+    }
+    q.publish(end, overlapping && !everyPair);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    q.stats.querySeconds += took;
+    q.stats.narrowPhaseSeconds += took;
+    return overlapping;
+}
+
+void PairSetQuery::Impl::publish(std::size_t end, bool cutShort) {
+    std::size_t nears = 0, overlaps = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const PairStatus status = record(slots[i]).result.status;
+        overlaps += status == PairStatus::Overlapping;
+        nears += status == PairStatus::Near && !cutShort;
+    }
+    constexpr int corners = CollisionScene::SupportCornersAtMost;
+    pairIds.resize(2 * nears);
+    distances.resize(nears);
+    nearestPoints.resize(6 * nears);
+    normals.resize(3 * nears);
+    supportCounts.resize(nears);
+    supportCorners.resize(4 * corners * nears);
+    overlapIds.resize(2 * overlaps);
+    overlapDepths.resize(overlaps);
+    overlapPoints.resize(6 * overlaps);
+    overlapNormals.resize(3 * overlaps);
+    std::size_t near = 0, overlap = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const PairRecord& record = this->record(slots[i]);
+        const kit::PairResult& r = record.result;
+        const bool isOverlap = r.status == PairStatus::Overlapping;
+        if (!isOverlap && (r.status != PairStatus::Near || cutShort))
+            continue;
+        const std::size_t k = isOverlap ? overlap++ : near++;
+        int* ids = isOverlap ? &overlapIds[2 * k] : &pairIds[2 * k];
+        ids[0] = kit::firstOf(record.key);
+        ids[1] = kit::secondOf(record.key);
+        double* points = isOverlap ? &overlapPoints[6 * k] : &nearestPoints[6 * k];
+        copy3(r.pointFirst, points);
+        copy3(r.pointSecond, points + 3);
+        copy3(r.normal, isOverlap ? &overlapNormals[3 * k] : &normals[3 * k]);
+        if (isOverlap) {
+            overlapDepths[k] = r.depth;
+            continue;
+        }
+        distances[k] = r.distance;
+        supportCounts[k] = r.support.corners;
+        double* out = &supportCorners[4 * corners * k];
+        for (int c = 0; c < corners; ++c) {
+            copy3(r.support.point[c], out + 4 * c);
+            out[4 * c + 3] = r.support.separation[c];
+        }
+        stats.touchingPairs += r.touching;
+    }
+}
+
+void PairSetQuery::end() {
+    Impl& q = *impl_;
+    if (!q.scene)
+        return;
+    const std::uint64_t step = q.scene->pairSetStep_;
+    for (const Impl::Slot& s : q.slots) // a bucket a second time finds nothing to drop
+        std::erase_if(q.scene->kept_[s.owner],
+                      [step](const KeptPair& k) { return k.step != step; });
+    q.slots.clear();
+}
+
+int PairSetQuery::pairCount() const {
+    return static_cast<int>(impl_->distances.size());
+}
+const int* PairSetQuery::pairIds() const {
+    return impl_->pairIds.data();
+}
+const double* PairSetQuery::distances() const {
+    return impl_->distances.data();
+}
+const double* PairSetQuery::nearestPoints() const {
+    return impl_->nearestPoints.data();
+}
+const double* PairSetQuery::normals() const {
+    return impl_->normals.data();
+}
+const int* PairSetQuery::supportCounts() const {
+    return impl_->supportCounts.data();
+}
+const double* PairSetQuery::supportCorners() const {
+    return impl_->supportCorners.data();
+}
+int PairSetQuery::overlapCount() const {
+    return static_cast<int>(impl_->overlapDepths.size());
+}
+const int* PairSetQuery::overlapIds() const {
+    return impl_->overlapIds.data();
+}
+const double* PairSetQuery::overlapDepths() const {
+    return impl_->overlapDepths.data();
+}
+const double* PairSetQuery::overlapPoints() const {
+    return impl_->overlapPoints.data();
+}
+const double* PairSetQuery::overlapNormals() const {
+    return impl_->overlapNormals.data();
+}
+
+CollisionStats PairSetQuery::takeStats() {
+    CollisionStats out = impl_->stats;
+    impl_->stats = CollisionStats{};
+    return out;
+}
