@@ -31,7 +31,7 @@ add_library(kestrel_app_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_scenes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_dlg_panels.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inspect_dock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/selection_dock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/body_list_dock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_dock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/keys_dlg.cpp

@@ -13,7 +13,7 @@
 #include "app/body_list_dock.h"
 #include "app/commands.h"
 #include "app/gl_view.h"
-#include "app/inspect_dock.h"
+#include "app/selection_dock.h"
 #include "app/keys_dlg.h"
 #include "app/main_dlg.h"
 #include "app/motion_menu.h"

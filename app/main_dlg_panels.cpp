@@ -9,7 +9,7 @@
 
 #include "app/body_list_dock.h"
 #include "app/gl_view.h"
-#include "app/inspect_dock.h"
+#include "app/selection_dock.h"
 #include "app/main_dlg.h"
 #include "app/plot_dock.h"
 #include "app/view_fit.h"

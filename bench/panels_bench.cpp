@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/body_report.h"
-#include "app/inspect_dock.h"
+#include "app/selection_dock.h"
 #include "app/plot_dock.h"
 #include "app/plot_series.h"
 #include "render/draw_frame.h"

@@ -3,7 +3,7 @@ kestrel_add_test(app_logic_test
           ${CMAKE_CURRENT_LIST_DIR}/app_logic_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/export_fields_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/view_logic_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/inspect_logic_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/selection_logic_test.cpp
           ${PROJECT_SOURCE_DIR}/tests/render/export_scene.cpp
           ${PROJECT_SOURCE_DIR}/tests/sim/cube_bodies.cpp
           ${PROJECT_SOURCE_DIR}/tests/sim/meshes.cpp

@@ -18,7 +18,7 @@
 #include "app/body_report.h"
 #include "app/commands.h"
 #include "app/gl_view.h"
-#include "app/inspect_dock.h"
+#include "app/selection_dock.h"
 #include "app/key_table.h"
 #include "app/keys_dlg.h"
 #include "app/plot_dock.h"

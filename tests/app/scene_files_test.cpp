@@ -17,7 +17,7 @@
 #include "app/commands.h"
 #include "app/diagnostics_dlg.h"
 #include "app/gl_view.h"
-#include "app/inspect_dock.h"
+#include "app/selection_dock.h"
 #include "app/main_dlg.h"
 #include "app/open_scene_dlg.h"
 #include "app/view_fit.h"

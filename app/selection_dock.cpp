@@ -1,4 +1,4 @@
-#include "app/inspect_dock.h"
+#include "app/selection_dock.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
