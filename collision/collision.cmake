@@ -16,6 +16,7 @@ add_library(kestrel_collision
   ${CMAKE_CURRENT_LIST_DIR}/pair_query.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pair_workers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pair_set_query.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/query_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/worker_pool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cpu_shares.cpp
   ${CMAKE_CURRENT_LIST_DIR}/triangle_pairs.cpp

@@ -423,8 +423,6 @@ bool CollisionScene::finishQuery(std::size_t measured, double measuredCost, bool
 void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
                              const double** distances, const double** nearestPoints,
                              const double** normals, const int** pieceIds) {
-    // Counted first and written in place: a query of a big pile publishes thousands of pairs,
-    // and appending their numbers one by one took longer than walking its pairs.
     std::size_t nears = 0, overlaps = 0;
     for (const PairRecord& record : records_) {
         if (record.result.status == PairStatus::Overlapping) {
@@ -435,56 +433,20 @@ void CollisionScene::publish(bool cutShort, int* pairCount, const int** pairIds,
             ++nears;
         }
     }
-    pairIds_.resize(2 * nears);
-    distances_.resize(nears);
-    nearestPoints_.resize(6 * nears);
-    normals_.resize(3 * nears);
-    pieceIds_.resize(2 * nears);
-    supportCounts_.resize(nears);
-    supportCorners_.resize(4 * SupportCornersAtMost * nears);
-    overlapIds_.resize(2 * overlaps);
-    overlapDepths_.resize(overlaps);
-    overlapPoints_.resize(6 * overlaps);
-    overlapNormals_.resize(3 * overlaps);
-    auto copy3 = [](const double* from, double* to) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-    };
-    // The ids, the two points and the normal, which both lists give each pair.
-    auto writePair = [&](const PairRecord& record, std::size_t i, std::vector<int>& ids,
-                         std::vector<double>& points, std::vector<double>& normal) {
-        ids[2 * i] = kit::firstOf(record.key);
-        ids[2 * i + 1] = kit::secondOf(record.key);
-        copy3(record.result.pointFirst, &points[6 * i]);
-        copy3(record.result.pointSecond, &points[6 * i + 3]);
-        copy3(record.result.normal, &normal[3 * i]);
-    };
+    answers_.size(nears, overlaps);
     std::size_t near = 0, overlap = 0;
     for (const PairRecord& record : records_) {
         const kit::PairResult& r = record.result;
         if (r.status == PairStatus::Overlapping) {
-            writePair(record, overlap, overlapIds_, overlapPoints_, overlapNormals_);
-            overlapDepths_[overlap] = r.depth;
-            ++overlap;
+            answers_.setOverlap(overlap++, record);
             if (cutShort)
                 break;
         }
         if (r.status != PairStatus::Near || cutShort)
             continue;
-        writePair(record, near, pairIds_, nearestPoints_, normals_);
-        distances_[near] = r.distance;
-        pieceIds_[2 * near] = r.pieceFirst;
-        pieceIds_[2 * near + 1] = r.pieceSecond;
-        supportCounts_[near] = r.support.corners;
-        double* corners = &supportCorners_[4 * SupportCornersAtMost * near];
-        for (int k = 0; k < SupportCornersAtMost; ++k) {
-            copy3(r.support.point[k], corners + 4 * k);
-            corners[4 * k + 3] = r.support.separation[k];
-        }
+        answers_.setNear(near++, record);
         if (r.touching)
             ++stats_.touchingPairs;
-        ++near;
     }
     handOut(pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
 }
@@ -493,36 +455,36 @@ void CollisionScene::handOut(int* pairCount, const int** pairIds, const double**
                              const double** nearestPoints, const double** normals,
                              const int** pieceIds) const {
     if (pairCount)
-        *pairCount = static_cast<int>(distances_.size());
+        *pairCount = static_cast<int>(answers_.distances.size());
     if (pairIds)
-        *pairIds = pairIds_.data();
+        *pairIds = answers_.pairIds.data();
     if (distances)
-        *distances = distances_.data();
+        *distances = answers_.distances.data();
     if (nearestPoints)
-        *nearestPoints = nearestPoints_.data();
+        *nearestPoints = answers_.nearestPoints.data();
     if (normals)
-        *normals = normals_.data();
+        *normals = answers_.normals.data();
     if (pieceIds)
-        *pieceIds = pieceIds_.data();
+        *pieceIds = answers_.pieceIds.data();
 }
 
 void CollisionScene::Support_Regions(const int** cornerCounts, const double** corners) const {
     if (cornerCounts)
-        *cornerCounts = supportCounts_.data();
+        *cornerCounts = answers_.supportCounts.data();
     if (corners)
-        *corners = supportCorners_.data();
+        *corners = answers_.supportCorners.data();
 }
 
 void CollisionScene::Overlapping_Pairs(int* count, const int** pairIds, const double** depths,
                                        const double** points, const double** normals) const {
     if (count)
-        *count = static_cast<int>(overlapDepths_.size());
+        *count = static_cast<int>(answers_.overlapDepths.size());
     if (pairIds)
-        *pairIds = overlapIds_.data();
+        *pairIds = answers_.overlapIds.data();
     if (depths)
-        *depths = overlapDepths_.data();
+        *depths = answers_.overlapDepths.data();
     if (points)
-        *points = overlapPoints_.data();
+        *points = answers_.overlapPoints.data();
     if (normals)
-        *normals = overlapNormals_.data();
+        *normals = answers_.overlapNormals.data();
 }

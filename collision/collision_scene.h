@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "collision/query_answers.h"
+
 #include "collision/narrow_limits.h"
 
 // The collision kit: closed triangle meshes registered once, moved by rigid transformations, and
@@ -253,16 +255,5 @@ class CollisionScene {
     kit::NarrowLimits pairSetLimits_; // the limits the kept answers were measured with
     std::vector<char> unsynced_;      // by object id: placed by Place_Object since Sync_Placements
 
-    // Result arrays of the last query.
-    std::vector<int> pairIds_;
-    std::vector<double> distances_;
-    std::vector<double> nearestPoints_;
-    std::vector<double> normals_;
-    std::vector<int> pieceIds_;
-    std::vector<int> overlapIds_;
-    std::vector<double> overlapDepths_;
-    std::vector<double> overlapPoints_;
-    std::vector<double> overlapNormals_;
-    std::vector<int> supportCounts_;
-    std::vector<double> supportCorners_;
+    kit::QueryAnswers answers_; // of the last query
 };

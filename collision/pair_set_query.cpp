@@ -17,12 +17,6 @@ namespace {
 // A record's versions once its answer is of no transformation the objects have.
 constexpr std::uint64_t kNotMeasured = ~std::uint64_t{0};
 
-void copy3(const double* from, double* to) {
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-}
-
 } // namespace
 
 struct PairSetQuery::Impl {
@@ -35,12 +29,7 @@ struct PairSetQuery::Impl {
     kit::SearchBuffers buffers;
     CollisionStats stats;
 
-    std::vector<int> pairIds;
-    std::vector<double> distances, nearestPoints, normals;
-    std::vector<int> supportCounts;
-    std::vector<double> supportCorners;
-    std::vector<int> overlapIds;
-    std::vector<double> overlapDepths, overlapPoints, overlapNormals;
+    kit::QueryAnswers answers;
 
     PairRecord& record(const Slot& s) { return scene->kept_[s.owner][s.at].record; }
     void publish(std::size_t end, bool cutShort);
@@ -124,44 +113,17 @@ void PairSetQuery::Impl::publish(std::size_t end, bool cutShort) {
         overlaps += status == PairStatus::Overlapping;
         nears += status == PairStatus::Near && !cutShort;
     }
-    constexpr int corners = CollisionScene::SupportCornersAtMost;
-    pairIds.resize(2 * nears);
-    distances.resize(nears);
-    nearestPoints.resize(6 * nears);
-    normals.resize(3 * nears);
-    supportCounts.resize(nears);
-    supportCorners.resize(4 * corners * nears);
-    overlapIds.resize(2 * overlaps);
-    overlapDepths.resize(overlaps);
-    overlapPoints.resize(6 * overlaps);
-    overlapNormals.resize(3 * overlaps);
+    answers.size(nears, overlaps);
     std::size_t near = 0, overlap = 0;
     for (std::size_t i = 0; i < end; ++i) {
         const PairRecord& record = this->record(slots[i]);
         const kit::PairResult& r = record.result;
-        const bool isOverlap = r.status == PairStatus::Overlapping;
-        if (!isOverlap && (r.status != PairStatus::Near || cutShort))
-            continue;
-        const std::size_t k = isOverlap ? overlap++ : near++;
-        int* ids = isOverlap ? &overlapIds[2 * k] : &pairIds[2 * k];
-        ids[0] = kit::firstOf(record.key);
-        ids[1] = kit::secondOf(record.key);
-        double* points = isOverlap ? &overlapPoints[6 * k] : &nearestPoints[6 * k];
-        copy3(r.pointFirst, points);
-        copy3(r.pointSecond, points + 3);
-        copy3(r.normal, isOverlap ? &overlapNormals[3 * k] : &normals[3 * k]);
-        if (isOverlap) {
-            overlapDepths[k] = r.depth;
-            continue;
+        if (r.status == PairStatus::Overlapping) {
+            answers.setOverlap(overlap++, record);
+        } else if (r.status == PairStatus::Near && !cutShort) {
+            answers.setNear(near++, record);
+            stats.touchingPairs += r.touching;
         }
-        distances[k] = r.distance;
-        supportCounts[k] = r.support.corners;
-        double* out = &supportCorners[4 * corners * k];
-        for (int c = 0; c < corners; ++c) {
-            copy3(r.support.point[c], out + 4 * c);
-            out[4 * c + 3] = r.support.separation[c];
-        }
-        stats.touchingPairs += r.touching;
     }
 }
 
@@ -177,40 +139,40 @@ void PairSetQuery::end() {
 }
 
 int PairSetQuery::pairCount() const {
-    return static_cast<int>(impl_->distances.size());
+    return static_cast<int>(impl_->answers.distances.size());
 }
 const int* PairSetQuery::pairIds() const {
-    return impl_->pairIds.data();
+    return impl_->answers.pairIds.data();
 }
 const double* PairSetQuery::distances() const {
-    return impl_->distances.data();
+    return impl_->answers.distances.data();
 }
 const double* PairSetQuery::nearestPoints() const {
-    return impl_->nearestPoints.data();
+    return impl_->answers.nearestPoints.data();
 }
 const double* PairSetQuery::normals() const {
-    return impl_->normals.data();
+    return impl_->answers.normals.data();
 }
 const int* PairSetQuery::supportCounts() const {
-    return impl_->supportCounts.data();
+    return impl_->answers.supportCounts.data();
 }
 const double* PairSetQuery::supportCorners() const {
-    return impl_->supportCorners.data();
+    return impl_->answers.supportCorners.data();
 }
 int PairSetQuery::overlapCount() const {
-    return static_cast<int>(impl_->overlapDepths.size());
+    return static_cast<int>(impl_->answers.overlapDepths.size());
 }
 const int* PairSetQuery::overlapIds() const {
-    return impl_->overlapIds.data();
+    return impl_->answers.overlapIds.data();
 }
 const double* PairSetQuery::overlapDepths() const {
-    return impl_->overlapDepths.data();
+    return impl_->answers.overlapDepths.data();
 }
 const double* PairSetQuery::overlapPoints() const {
-    return impl_->overlapPoints.data();
+    return impl_->answers.overlapPoints.data();
 }
 const double* PairSetQuery::overlapNormals() const {
-    return impl_->overlapNormals.data();
+    return impl_->answers.overlapNormals.data();
 }
 
 CollisionStats PairSetQuery::takeStats() {
