@@ -1,8 +1,12 @@
 #include "files/input_files.h"
 
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
+
+#include "files/find_file.h"
+#include "files/regular_file.h"
 
 namespace {
 
@@ -45,4 +49,15 @@ std::string inputFileNamedBy(const std::string& path) {
         if (same(input, status))
             return input.path;
     return "";
+}
+
+InputFile openInputFile(const std::string& path, std::string* found, std::string* reason) {
+    const std::optional<std::string> where = findFile(path, nullptr, nullptr);
+    *found = where.value_or(std::string());
+    if (!where)
+        return nullptr;
+    InputFile file(openRegularFile(*where, *reason));
+    if (file)
+        noteInputFile(*where); // no output of the run may be written over it
+    return file;
 }

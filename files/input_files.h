@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 // The files this process has read as inputs (scenes, geometry and mesh files, the files a mesh
@@ -13,3 +15,13 @@ void noteInputFile(const std::string& path);
 // The name an input was read under when `path` names that same file; empty otherwise (also
 // when nothing exists at `path` yet).
 std::string inputFileNamedBy(const std::string& path);
+
+struct InputFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, InputFileCloser>;
+
+// Finds `path` as findFile does without a search path, opens it when it is a regular file and
+// notes it as an input. `found` gets the path found (empty: none); on a refusal the file is
+// null and `reason` says why.
+InputFile openInputFile(const std::string& path, std::string* found, std::string* reason);

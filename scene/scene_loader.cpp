@@ -1,22 +1,14 @@
 #include "scene/scene_loader.h"
 
-#include <cstdio>
 #include <new>
-#include <optional>
 
-#include "files/find_file.h"
 #include "files/input_files.h"
-#include "files/regular_file.h"
 #include "geometry/textures.h"
 #include "images/pixmill.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_parser.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // Keeps the image library initialised for as long as it lives.
 struct ImageLibrarySession {
@@ -73,19 +65,14 @@ std::unique_ptr<SceneSimulation> loadScene(const std::string& path, Diagnostics&
         diagnostics.error("", 0, "no scene file named (the name is empty)");
         return nullptr;
     }
-    const std::optional<std::string> found = findFile(path, nullptr, nullptr);
-    if (!found) {
-        diagnostics.error(path, 0, "no such scene file");
-        return nullptr;
-    }
-    std::string reason;
-    std::unique_ptr<std::FILE, FileCloser> file(openRegularFile(*found, reason));
+    std::string found, reason;
+    const InputFile file = openInputFile(path, &found, &reason);
     if (!file) {
-        diagnostics.error(*found, 0, reason);
+        diagnostics.error(found.empty() ? path : found, 0,
+                          found.empty() ? "no such scene file" : reason);
         return nullptr;
     }
-    noteInputFile(*found); // no output of the run may be written over it
-    return buildScene(SyntaxInput::file(file.get()), *found, diagnostics, options);
+    return buildScene(SyntaxInput::file(file.get()), found, diagnostics, options);
 }
 
 std::unique_ptr<SceneSimulation> loadSceneText(std::string_view text, const std::string& name,
