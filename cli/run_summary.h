@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sim/contact_model.h"
+#include "sim/contact_stats.h"
 #include "sim/simulation.h"
 
 // How a simulate run went, for its closing report.

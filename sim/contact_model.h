@@ -11,19 +11,13 @@
 #include "sim/contact.h"
 #include "sim/contact_scales.h"
 #include "sim/contact_snapshot.h"
+#include "sim/contact_stats.h"
 #include "sim/contact_support.h"
 #include "sim/island_detection.h"
 #include "sim/overlap_book.h"
 #include "sim/pair_table.h"
 
 class RigidBody;
-
-// Counters of the contact machinery, read by status displays and the command-line tool.
-struct ContactStats {
-    long long contactsResolved = 0;  // resolveContact calls
-    long long resolveBoundHits = 0;  // resolveContacts stopped by its round bound
-    long long nonFiniteImpulses = 0; // impulses refused because they were not finite
-};
 
 // Detection result codes of detectContacts.
 enum DetectResult { DetectAccept = 0, DetectResolved = 1, DetectIntersect = 2 };
