@@ -43,8 +43,8 @@ std::unique_ptr<Simulation> cubePile(int count, float floorSide,
                                      std::unique_ptr<SwiftContactModel> model) {
     if (!model)
         model = std::make_unique<SwiftContactModel>();
-    model->defaultFriction = 0.5f;
-    model->defaultRestitution = 0.5f;
+    model->materials.defaultFriction = 0.5f;
+    model->materials.defaultRestitution = 0.5f;
     auto sim = std::make_unique<Simulation>(std::move(model));
     const float half = 0.5f * floorSide;
     add(sim.get(), box(Vec3{-half, -half, -1.0f}, Vec3{half, half, 0.0f}), 0.0f);
@@ -60,8 +60,8 @@ std::unique_ptr<Simulation> cubePile(int count, float floorSide,
 
 std::unique_ptr<Simulation> cubeLayers(int count, int perLayer, float floorSide) {
     auto model = std::make_unique<SwiftContactModel>();
-    model->defaultFriction = 0.5f;
-    model->defaultRestitution = 0.5f;
+    model->materials.defaultFriction = 0.5f;
+    model->materials.defaultRestitution = 0.5f;
     auto sim = std::make_unique<Simulation>(std::move(model));
     const float half = 0.5f * floorSide;
     add(sim.get(), box(Vec3{-half, -half, -1.0f}, Vec3{half, half, 0.0f}), 0.0f);
@@ -82,8 +82,8 @@ std::unique_ptr<Simulation> cubeLayers(int count, int perLayer, float floorSide)
 
 std::unique_ptr<Simulation> cubeStack(int count) {
     auto model = std::make_unique<SwiftContactModel>();
-    model->defaultFriction = 0.5f;
-    model->defaultRestitution = 0.5f;
+    model->materials.defaultFriction = 0.5f;
+    model->materials.defaultRestitution = 0.5f;
     auto sim = std::make_unique<Simulation>(std::move(model));
     add(sim.get(), box(Vec3{-10, -10, -1.0f}, Vec3{10, 10, 0.0f}), 0.0f);
     for (int i = 0; i < count; ++i)

@@ -43,8 +43,8 @@ json settingsJson(const Simulation& s, const DisplaySettings& display) {
             {"angularDamping", floatForJson(s.angularDamping)},
             {"tolerance", floatForJson(model.tolerance)},
             {"frameInterval", floatForJson(display.frameInterval)},
-            {"defaultFriction", floatForJson(model.defaultFriction)},
-            {"defaultRestitution", floatForJson(model.defaultRestitution)},
+            {"defaultFriction", floatForJson(model.materials.defaultFriction)},
+            {"defaultRestitution", floatForJson(model.materials.defaultRestitution)},
             {"lights", lights}};
 }
 

@@ -29,8 +29,8 @@ std::string settingsText(const Simulation& s, const DisplaySettings& display) {
     text += row("  ", "frameInterval",
                 floatText(display.frameInterval) + " s (timer tick " +
                     std::to_string(timerIntervalMs(display.frameInterval)) + " ms)");
-    text += row("  ", "defaultFriction", floatText(model.defaultFriction));
-    text += row("  ", "defaultRestitution", floatText(model.defaultRestitution));
+    text += row("  ", "defaultFriction", floatText(model.materials.defaultFriction));
+    text += row("  ", "defaultRestitution", floatText(model.materials.defaultRestitution));
     text += row("  ", "lights", std::to_string(display.lights.size()));
     for (std::size_t i = 0; i < display.lights.size(); ++i) {
         const Light& l = display.lights[i];

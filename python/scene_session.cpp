@@ -267,8 +267,8 @@ std::string SceneSession::pairValues(int a, int b, float* friction, float* resti
     if (a == b) {
         return "a pair is two different bodies, got " + std::to_string(a) + " twice";
     }
-    *friction = scene_->contactModel->friction(a, b);
-    *restitution = scene_->contactModel->restitution(a, b);
+    *friction = scene_->contactModel->materials.friction(a, b);
+    *restitution = scene_->contactModel->materials.restitution(a, b);
     return {};
 }
 
@@ -286,12 +286,12 @@ std::string SceneSession::setPairValues(int a, int b, std::optional<float> frict
     }
     ContactModel& model = *scene_->contactModel;
     if (friction) {
-        model.friction.set(a, b, *friction);
-        model.friction.set(b, a, *friction);
+        model.materials.friction.set(a, b, *friction);
+        model.materials.friction.set(b, a, *friction);
     }
     if (restitution) {
-        model.restitution.set(a, b, *restitution);
-        model.restitution.set(b, a, *restitution);
+        model.materials.restitution.set(a, b, *restitution);
+        model.materials.restitution.set(b, a, *restitution);
     }
     // Sleeping pairs would never find out.
     scene_->sleep.wake(scene_->entries, *scene_->entries[a].body);

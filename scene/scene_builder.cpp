@@ -132,11 +132,11 @@ void SceneBuilder::pairValue(const char* statement, PairTable& table, float i, f
 }
 
 void SceneBuilder::pairFriction(float i, float j, float value) {
-    pairValue("friction", scene_.contactModel->friction, i, j, value);
+    pairValue("friction", scene_.contactModel->materials.friction, i, j, value);
 }
 
 void SceneBuilder::pairRestitution(float i, float j, float value) {
-    pairValue("restitution", scene_.contactModel->restitution, i, j, value);
+    pairValue("restitution", scene_.contactModel->materials.restitution, i, j, value);
 }
 
 void SceneBuilder::inpath(std::string_view searchPath) {
@@ -167,12 +167,12 @@ void SceneBuilder::fixed(int truth) {
 
 void SceneBuilder::friction(float value) {
     if (coefficientInRange("friction", value))
-        scene_.contactModel->defaultFriction = value;
+        scene_.contactModel->materials.defaultFriction = value;
 }
 
 void SceneBuilder::restitution(float value) {
     if (coefficientInRange("restitution", value))
-        scene_.contactModel->defaultRestitution = value;
+        scene_.contactModel->materials.defaultRestitution = value;
 }
 
 void SceneBuilder::mass(float value) {

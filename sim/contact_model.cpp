@@ -5,8 +5,7 @@
 
 int ContactModel::addBody(RigidBody* /*body*/, GeometryList* /*pieces*/, int /*fixed*/) {
     // The new body's pairs with every earlier one hold the defaults; the diagonal is never read.
-    friction.addBody(defaultFriction);
-    restitution.addBody(defaultRestitution);
+    materials.addBody();
     ++tableSize_;
     forgetAcceptedStates();
     return 0;

@@ -15,7 +15,7 @@
 #include "sim/contact_support.h"
 #include "sim/island_detection.h"
 #include "sim/overlap_book.h"
-#include "sim/pair_table.h"
+#include "sim/pair_materials.h"
 
 class RigidBody;
 
@@ -111,10 +111,7 @@ class ContactModel {
     // on one contact can make its neighbours approach, and they are resolved in the same call.
     std::vector<Contact> contacts;
     int contactCount() const { return static_cast<int>(contacts.size()); }
-    PairTable friction;
-    PairTable restitution;
-    float defaultFriction = 0.5f;
-    float defaultRestitution = 0.5f;
+    PairMaterials materials; // friction and restitution of every pair
     // Contact points approaching slower than this (m/s) meet without rebound; 0 or less: the
     // scales' bounce threshold.
     float bounceThreshold = 0.0f;

@@ -243,8 +243,9 @@ void ContactModel::resolveContact(Contact* c) {
 void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans) {
     ++stats.contactsResolved;
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
-    const float mu = friction(i0, i1);
-    const float e = c->approachSpeed < bounceThresholdInForce() ? 0.0f : restitution(i0, i1);
+    const float mu = materials.friction(i0, i1);
+    const float e =
+        c->approachSpeed < bounceThresholdInForce() ? 0.0f : materials.restitution(i0, i1);
     if (c->apart && e > 0.0f)
         approaches_.remember(pairKey(i0, i1), c->approachSpeed);
     // An impact rebounds from the contact point, where the pair meets first. Once that point

@@ -19,7 +19,7 @@ class TwoBodies : public testing::Test {
   protected:
     TwoBodies() {
         sim.maxStep = 0.005f;
-        sim.contactModel->defaultFriction = 0.3f;
+        sim.contactModel->materials.defaultFriction = 0.3f;
         add(box({-5, -5, -1}, {5, 5, 0}), "floor.geo", 0.0f);
         add(box({-0.5f, -1, 1}, {0.5f, 1, 5}), "tall box.geo", 2.0f);
         display.frameInterval = 0.033333331f;

@@ -73,12 +73,12 @@ TEST_F(SceneLoader, TheWorkedExample) {
 
     const ContactModel& model = *scene->contactModel;
     EXPECT_EQ(model.tableSize(), 2);
-    EXPECT_FLOAT_EQ(model.friction(0, 1), 0.3f);
-    EXPECT_FLOAT_EQ(model.friction(1, 0), 0.3f);
-    EXPECT_FLOAT_EQ(model.restitution(0, 1), 0.1f);
-    EXPECT_FLOAT_EQ(model.restitution(1, 0), 0.1f);
-    EXPECT_FLOAT_EQ(model.defaultFriction, 0.3f);
-    EXPECT_FLOAT_EQ(model.defaultRestitution, 0.5f);
+    EXPECT_FLOAT_EQ(model.materials.friction(0, 1), 0.3f);
+    EXPECT_FLOAT_EQ(model.materials.friction(1, 0), 0.3f);
+    EXPECT_FLOAT_EQ(model.materials.restitution(0, 1), 0.1f);
+    EXPECT_FLOAT_EQ(model.materials.restitution(1, 0), 0.1f);
+    EXPECT_FLOAT_EQ(model.materials.defaultFriction, 0.3f);
+    EXPECT_FLOAT_EQ(model.materials.defaultRestitution, 0.5f);
 
     expectVec(scene->gravity, 0, 0, -9.8f);
     EXPECT_FLOAT_EQ(scene->maxStep, 0.005f);
@@ -102,8 +102,8 @@ TEST_F(SceneLoader, AnEmptySceneHasTheDefaults) {
     EXPECT_EQ(scene->angularDamping, 0.01f);
     EXPECT_EQ(scene->frameInterval, SceneSimulation::DefaultFrameInterval);
     EXPECT_EQ(scene->contactModel->tolerance, 0.001f);
-    EXPECT_EQ(scene->contactModel->defaultFriction, 0.5f);
-    EXPECT_EQ(scene->contactModel->defaultRestitution, 0.5f);
+    EXPECT_EQ(scene->contactModel->materials.defaultFriction, 0.5f);
+    EXPECT_EQ(scene->contactModel->materials.defaultRestitution, 0.5f);
 }
 
 TEST_F(SceneLoader, SettingsReachTheirOwners) {
@@ -448,7 +448,7 @@ TEST_F(SceneLoader, ALoadAfterAFailedOneStartsFromTheDefaults) {
     EXPECT_EQ(scene->maxStep, 0.01f);
     EXPECT_EQ(scene->lightCount, 0);
     EXPECT_EQ(scene->frameInterval, SceneSimulation::DefaultFrameInterval);
-    EXPECT_EQ(scene->contactModel->defaultFriction, 0.5f);
+    EXPECT_EQ(scene->contactModel->materials.defaultFriction, 0.5f);
 }
 
 } // namespace

@@ -120,8 +120,8 @@ TEST_P(PairStatement, SetsThePairsItNames) {
                       std::string(GetParam().statement) + '\n');
     ASSERT_NE(scene, nullptr) << testing::PrintToString(formatted(diagnostics));
     EXPECT_EQ(formatted(diagnostics), GetParam().warnings);
-    const PairTable& friction = scene->contactModel->friction;
-    const PairTable& restitution = scene->contactModel->restitution;
+    const PairTable& friction = scene->contactModel->materials.friction;
+    const PairTable& restitution = scene->contactModel->materials.restitution;
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 3; ++b) {
             bool named = false;
@@ -171,12 +171,12 @@ TEST_F(SceneStatements, PairValuesGoToBodiesThatExistAndLaterOnesGetTheDefaults)
               (Lines{"scene.scn:1: warning: restitution(0, 0) names a body not yet created (0 "
                      "bodies so far); ignored"}));
     const ContactModel& m = *scene->contactModel;
-    EXPECT_FLOAT_EQ(m.restitution(0, 1), 0.6f);
-    EXPECT_FLOAT_EQ(m.restitution(1, 0), 0.6f);
-    EXPECT_FLOAT_EQ(m.restitution(0, 2), 0.2f);
-    EXPECT_FLOAT_EQ(m.restitution(2, 1), 0.2f);
-    EXPECT_FLOAT_EQ(m.friction(0, 1), 0.3f);
-    EXPECT_FLOAT_EQ(m.friction(1, 2), 0.3f);
+    EXPECT_FLOAT_EQ(m.materials.restitution(0, 1), 0.6f);
+    EXPECT_FLOAT_EQ(m.materials.restitution(1, 0), 0.6f);
+    EXPECT_FLOAT_EQ(m.materials.restitution(0, 2), 0.2f);
+    EXPECT_FLOAT_EQ(m.materials.restitution(2, 1), 0.2f);
+    EXPECT_FLOAT_EQ(m.materials.friction(0, 1), 0.3f);
+    EXPECT_FLOAT_EQ(m.materials.friction(1, 2), 0.3f);
 }
 
 TEST_F(SceneStatements, RelativeNamesAreLookedUpFromTheWorkingDirectory) {

@@ -13,29 +13,29 @@ TEST(ContactModelTables, GrowthKeepsEveryEntry) {
     for (int a = 0; a < 20; ++a) {
         for (int b = 0; b < 20; ++b) {
             if (a != b) {
-                EXPECT_EQ(model.friction(a, b), 0.5f);
-                EXPECT_EQ(model.restitution(a, b), 0.5f);
+                EXPECT_EQ(model.materials.friction(a, b), 0.5f);
+                EXPECT_EQ(model.materials.restitution(a, b), 0.5f);
             }
-            model.friction(a, b) = a * 100.0f + b;
-            model.restitution(a, b) = -(a * 100.0f + b);
+            model.materials.friction(a, b) = a * 100.0f + b;
+            model.materials.restitution(a, b) = -(a * 100.0f + b);
         }
     }
-    model.defaultFriction = 0.25f;
-    model.defaultRestitution = 0.75f;
+    model.materials.defaultFriction = 0.25f;
+    model.materials.defaultRestitution = 0.75f;
 
     model.addBody(nullptr, nullptr, 1);
     EXPECT_EQ(model.tableSize(), 21);
-    EXPECT_EQ(model.friction.size(), 21);
-    EXPECT_EQ(model.restitution.size(), 21);
+    EXPECT_EQ(model.materials.friction.size(), 21);
+    EXPECT_EQ(model.materials.restitution.size(), 21);
     for (int a = 0; a < 20; ++a) {
         for (int b = 0; b < 20; ++b) {
-            EXPECT_EQ(model.friction(a, b), a * 100.0f + b);
-            EXPECT_EQ(model.restitution(a, b), -(a * 100.0f + b));
+            EXPECT_EQ(model.materials.friction(a, b), a * 100.0f + b);
+            EXPECT_EQ(model.materials.restitution(a, b), -(a * 100.0f + b));
         }
-        EXPECT_EQ(model.friction(20, a), 0.25f);
-        EXPECT_EQ(model.friction(a, 20), 0.25f);
-        EXPECT_EQ(model.restitution(20, a), 0.75f);
-        EXPECT_EQ(model.restitution(a, 20), 0.75f);
+        EXPECT_EQ(model.materials.friction(20, a), 0.25f);
+        EXPECT_EQ(model.materials.friction(a, 20), 0.25f);
+        EXPECT_EQ(model.materials.restitution(20, a), 0.75f);
+        EXPECT_EQ(model.materials.restitution(a, 20), 0.75f);
     }
 }
 

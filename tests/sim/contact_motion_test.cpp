@@ -13,8 +13,8 @@ namespace {
 
 struct Motion : ContactScene {
     void setPair(float mu, float e) {
-        model->defaultFriction = mu; // taken by the pairs of bodies made afterwards
-        model->defaultRestitution = e;
+        model->materials.defaultFriction = mu; // taken by the pairs of bodies made afterwards
+        model->materials.defaultRestitution = e;
     }
     // Heights of the centre at each frame, m.
     std::vector<float> heights(const RigidBody* b, float seconds) {
@@ -137,8 +137,8 @@ TEST(ContactMotion, InclinesHoldOrSlideByCoulombsLaw) {
     } cases[] = {{20, 0.5f}, {30, 0.3f}, {30, 0.0f}, {15, 0.2f}};
     for (const Case& k : cases) {
         ContactScene s;
-        s.model->defaultFriction = k.mu;
-        s.model->defaultRestitution = 0.0f;
+        s.model->materials.defaultFriction = k.mu;
+        s.model->materials.defaultRestitution = 0.0f;
         const float a = k.degrees * 3.14159265f / 180.0f;
         const Vec3 up{0, -std::sin(a), std::cos(a)}; // the slope's normal
         const float top = 8.0f; // height of the slope's middle, clear of the floor

@@ -32,8 +32,8 @@ class CubeOnFloor : public testing::Test {
         return c;
     }
     void setPair(float mu, float e) {
-        model.friction(1, 0) = mu;
-        model.restitution(1, 0) = e;
+        model.materials.friction(1, 0) = mu;
+        model.materials.restitution(1, 0) = e;
     }
     // Change of the cube's momentum made by resolving c with the cube moving at v.
     Vec3 resolveMoving(Contact* c, Vec3 v) {
@@ -132,10 +132,10 @@ TEST_F(CubeOnFloor, NearlyNoSlidingPushesAlongTheNormal) {
 }
 
 TEST_F(CubeOnFloor, TableEntriesAreTakenInTheContactsOrder) {
-    model.friction(1, 0) = 0.0f;
-    model.restitution(1, 0) = 0.5f;
-    model.friction(0, 1) = 0.0f;
-    model.restitution(0, 1) = 0.0f;
+    model.materials.friction(1, 0) = 0.0f;
+    model.materials.restitution(1, 0) = 0.5f;
+    model.materials.friction(0, 1) = 0.0f;
+    model.materials.restitution(0, 1) = 0.0f;
     Contact cubeFirst = contactAt(kBelowCentre);
     resolveMoving(&cubeFirst, Vec3{0, 0, -2});
     EXPECT_NEAR(cube->current->velocity.z, 1.0f, 1e-5f); // [cube][floor]: e = 0.5
@@ -176,8 +176,8 @@ TEST_F(CubeOnFloor, AnImpulseOnASharedBodyReachesItsOtherContacts) {
     top->sceneIndex = 2;
     for (float e : {0.0f, 0.5f}) {
         setPair(0.5f, e);
-        model.restitution(2, 1) = e;
-        model.friction(2, 1) = 0.5f;
+        model.materials.restitution(2, 1) = e;
+        model.materials.friction(2, 1) = 0.5f;
         Contact between;
         between.body0 = top.get();
         between.body1 = cube.get();
@@ -222,7 +222,8 @@ TEST_F(CubeOnFloor, RoundingNoiseIsNoApproach) {
 // only contact runs from the cube (body0) to the floor (body1), at the cube's corner.
 struct FixedPair {
     explicit FixedPair(float mu) {
-        model.defaultFriction = mu; // before the bodies: their pair takes it when they are made
+        // Before the bodies: their pair takes it when they are made.
+        model.materials.defaultFriction = mu;
         floor = floorBody(&model);
         cube = cubeBody(&model, Vec3{0, 0, 0.5f}, 0.0f);
         floor->sceneIndex = 0;
@@ -277,8 +278,8 @@ TEST(ContactResolution, UnresolvableContactEndsAtTheRoundBound) {
 // round after round left that corner approaching until the rounds ran out.
 TEST(ContactResolution, ARegionTurningOntoTheFloorStopsItsApproachingCorner) {
     ContactModel model;
-    model.defaultFriction = 0.4f;
-    model.defaultRestitution = 0.4f;
+    model.materials.defaultFriction = 0.4f;
+    model.materials.defaultRestitution = 0.4f;
     std::unique_ptr<RigidBody> floor = floorBody(&model);
     std::unique_ptr<RigidBody> body = cubeBody(&model, Vec3{}, 1.0f);
     floor->sceneIndex = 0;

@@ -19,8 +19,8 @@ struct Drop : ContactScene {
         frame = frameLength;
         sim->linearDamping = 0.0f;
         sim->angularDamping = 0.0f;
-        model->defaultFriction = e == 1.0f ? 0.0f : 0.5f;
-        model->defaultRestitution = e;
+        model->materials.defaultFriction = e == 1.0f ? 0.0f : 0.5f;
+        model->materials.defaultRestitution = e;
         if (shape == Shape::FlatCube) {
             rest = 0.5f;
             body = cube(Vec3{0, 0, drop + rest});

@@ -89,7 +89,7 @@ TEST(Sleep, ASettledPileIsBitStillAndAStruckStackMovesAsIfItHadNotSlept) {
 // A cube set on a fixed block whose top is tilted by `degrees` about x, with friction mu.
 std::function<RigidBody*(ContactScene&)> slope(float degrees, float mu) {
     return [degrees, mu](ContactScene& s) {
-        s.model->defaultFriction = mu;
+        s.model->materials.defaultFriction = mu;
         const float a = degrees * 3.14159265f / 180.0f;
         const Vec3 up{0, -std::sin(a), std::cos(a)};
         addNumbered(s.sim.get(), cubeBody(s.model, Vec3{-10 * up.x, -10 * up.y, 8 - 10 * up.z}, 0,
@@ -115,7 +115,7 @@ TEST(Sleep, WhatMovesStaysAwake) {
         // Friction would stop the spin within milliseconds.
         {"spins slowly in place on a frictionless floor",
          [](ContactScene& s) {
-             s.model->defaultFriction = 0.0f;
+             s.model->materials.defaultFriction = 0.0f;
              RigidBody* c = s.cube({0, 0, 0.5005f});
              s.run(1.0f);
              setMotion(c, {}, {0, 0, 0.05f});

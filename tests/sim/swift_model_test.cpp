@@ -190,7 +190,7 @@ TEST_F(Detection, ContactsThatWereNotApproachingJoinTheResolution) {
     RigidBody* upper = cube(Vec3{0, 0, 1.501f});
     setMotion(lower, Vec3{0, 0, -1});
     setMotion(upper, Vec3{0, 0, -1});
-    model->restitution(0, 1) = model->restitution(1, 2) = 0.0f;
+    model->materials.restitution(0, 1) = model->materials.restitution(1, 2) = 0.0f;
     EXPECT_EQ(model->detectContacts(), DetectResolved);
     EXPECT_EQ(model->contactCount(), 2);
     EXPECT_GE(lower->current->velocity.z, -1e-5f);
@@ -201,8 +201,8 @@ TEST_F(Detection, ContactsThatWereNotApproachingJoinTheResolution) {
 TEST_F(Detection, PairOrderPicksTheTableEntry) {
     add(floorBody(model));
     RigidBody* c = cube(Vec3{0, 0, 0.5005f});
-    model->restitution(0, 1) = 0.0f; // [floor][cube]: the reported order
-    model->restitution(1, 0) = 1.0f;
+    model->materials.restitution(0, 1) = 0.0f; // [floor][cube]: the reported order
+    model->materials.restitution(1, 0) = 1.0f;
     setMotion(c, Vec3{0, 0, -1});
     EXPECT_EQ(model->detectContacts(), DetectResolved);
     EXPECT_NEAR(c->current->velocity.z, 0.0f, 1e-4f);
