@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "sim/contact_model.h"
+#include "sim/contact_snapshot.h"
 #include "sim/simulation.h"
 
 namespace {
@@ -94,7 +95,7 @@ Vec3 quaternionAngles(const float* q) {
 }
 
 float pairImpulse(const ContactModel& model, const RigidBody* a, const RigidBody* b) {
-    for (const ResolvedPair& p : model.resolvedPairs) {
+    for (const ResolvedPair& p : model.trace.resolvedPairs) {
         if (p.body0 == a && p.body1 == b) {
             return p.impulse;
         }
@@ -131,10 +132,10 @@ BodyReport reportBody(const Simulation& simulation, int entry) {
         r.kineticEnergy = 0.5 * body.mass * linear + 0.5 * angular;
     }
     const ContactModel& model = *simulation.contactModel;
-    if (model.detections - model.pairsDetection > ContactMarkDetections) {
+    if (model.trace.detections - model.trace.pairsDetection > ContactMarkDetections) {
         return r;
     }
-    for (const DetectedPair& p : model.detectedPairs) {
+    for (const DetectedPair& p : model.trace.detectedPairs) {
         const bool first = p.body0 == &body;
         if (!first && p.body1 != &body) {
             continue;

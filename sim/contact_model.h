@@ -10,9 +10,9 @@
 #include "sim/body_state.h"
 #include "sim/contact.h"
 #include "sim/contact_scales.h"
-#include "sim/contact_snapshot.h"
 #include "sim/contact_stats.h"
 #include "sim/contact_support.h"
+#include "sim/contact_trace.h"
 #include "sim/island_detection.h"
 #include "sim/overlap_book.h"
 #include "sim/pair_materials.h"
@@ -73,7 +73,7 @@ class ContactModel {
     static constexpr float LagMemory = 0.1f;
     // That lag as a speed along the contact normal, m/s.
     float lagSpeed(const Contact& c) const;
-    // Resolves the approaching contacts and records their impulses in resolvedPairs.
+    // Resolves the approaching contacts and records their impulses in the trace.
     void resolveContacts();
 
     // The tentative states the latest detection saw have become the accepted ones.
@@ -117,13 +117,7 @@ class ContactModel {
     float bounceThreshold = 0.0f;
     float bounceThresholdInForce() const; // m/s
     ContactStats stats;
-    // For viewers, never read by the resolution: the pairs of the latest detection that
-    // reported any, the number of that detection, and the detections so far.
-    std::vector<DetectedPair> detectedPairs;
-    long long pairsDetection = 0;
-    long long detections = 0;
-    // For viewers too: the pairs the latest resolution pushed, with their impulses.
-    std::vector<ResolvedPair> resolvedPairs;
+    ContactTrace trace;
 
   private:
     // What one resolveContacts call keeps per contact. Impulses change momenta and velocities

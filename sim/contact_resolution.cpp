@@ -391,10 +391,11 @@ void ContactModel::markSeen(const Contact& c, Working* w) const {
 void ContactModel::resolveContacts() {
     normalImpulses_.assign(contacts.size(), 0.0f);
     resolveRounds();
-    resolvedPairs.clear();
+    trace.resolvedPairs.clear();
     for (std::size_t i = 0; i < contacts.size(); ++i) {
         if (normalImpulses_[i] != 0.0f)
-            resolvedPairs.push_back({contacts[i].body0, contacts[i].body1, normalImpulses_[i]});
+            trace.resolvedPairs.push_back(
+                {contacts[i].body0, contacts[i].body1, normalImpulses_[i]});
     }
 }
 

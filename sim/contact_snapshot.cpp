@@ -23,14 +23,14 @@ std::uint64_t bodyPairKey(const RigidBody* a, const RigidBody* b) {
 
 std::vector<ContactMark> contactSnapshot(const ContactModel& model) {
     std::vector<ContactMark> marks;
-    if (model.detections - model.pairsDetection > ContactMarkDetections) {
+    if (model.trace.detections - model.trace.pairsDetection > ContactMarkDetections) {
         return marks;
     }
     std::unordered_map<std::uint64_t, float> impulses;
-    for (const ResolvedPair& p : model.resolvedPairs) {
+    for (const ResolvedPair& p : model.trace.resolvedPairs) {
         impulses[bodyPairKey(p.body0, p.body1)] = std::fabs(p.impulse);
     }
-    for (const DetectedPair& c : model.detectedPairs) {
+    for (const DetectedPair& c : model.trace.detectedPairs) {
         if (c.body0 == nullptr) {
             continue;
         }

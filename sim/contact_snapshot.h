@@ -3,25 +3,9 @@
 #include <vector>
 
 #include "math/vec3.h"
+#include "sim/contact_trace.h"
 
 class ContactModel;
-class RigidBody;
-
-// A pair as the latest detection reported it, whether or not it was approaching.
-struct DetectedPair {
-    RigidBody* body0 = nullptr;
-    Vec3 point0; // on body0, body0 coordinates, m
-    Vec3 normal; // unit, world, from body1 towards body0
-    RigidBody* body1 = nullptr;
-    float gap = 0.0f; // m, in the tentative states of that detection; negative: overlapping
-};
-
-// The normal impulse a pair took in the latest contact resolution that gave it any.
-struct ResolvedPair {
-    RigidBody* body0 = nullptr;
-    RigidBody* body1 = nullptr;
-    float impulse = 0.0f; // N s along the normal, on body0; summed over the resolution's rounds
-};
 
 // A contact as a viewer shows it: where one body pushes the other, world coordinates. The
 // normal points into the pushed body: the one that is not fixed, else the one awake, else the

@@ -40,8 +40,8 @@ void copySettings(ContactModel& world, ContactModel* context) {
     ApproachMemory approaches;
     auto swapLists = [&] {
         contacts.swap(world.contacts);
-        pairs.swap(world.detectedPairs);
-        resolved.swap(world.resolvedPairs);
+        pairs.swap(world.trace.detectedPairs);
+        resolved.swap(world.trace.resolvedPairs);
         accepted.swap(world.overlaps.accepted);
         tentative.swap(world.overlaps.tentative);
         std::swap(approaches, world.approaches());
@@ -243,8 +243,8 @@ void IslandStepper::runIsland(Simulation& sim, IslandDetection& det, Run& run, i
     out.stepped = true;
     ContactModel& context = *contexts_[worker];
     context.contacts.clear();
-    context.detectedPairs.clear();
-    context.resolvedPairs.clear();
+    context.trace.detectedPairs.clear();
+    context.trace.resolvedPairs.clear();
     context.overlaps.tentative.clear();
     context.overlaps.accepted = out.accepted;
     context.overlaps.known = true;
@@ -260,8 +260,8 @@ void IslandStepper::runIsland(Simulation& sim, IslandDetection& det, Run& run, i
     std::vector<int>& limited = limitBodies_[worker];
     limited.assign(island.bodies.begin(), island.bodies.end());
     limited.insert(limited.end(), fixed_.begin(), fixed_.end());
-    context.detections = 0;
-    context.pairsDetection = -1;
+    context.trace.detections = 0;
+    context.trace.pairsDetection = -1;
     context.stats = ContactStats{};
     det.beginIsland(worker, island.pairs);
 
@@ -336,12 +336,12 @@ void IslandStepper::runIsland(Simulation& sim, IslandDetection& det, Run& run, i
     out.accepted = context.overlaps.accepted;
     out.lag = context.passLag();
     out.approaches = context.approaches();
-    out.resolved = context.resolvedPairs;
-    out.listed = context.pairsDetection == context.detections;
+    out.resolved = context.trace.resolvedPairs;
+    out.listed = context.trace.pairsDetection == context.trace.detections;
     if (out.listed)
         out.contacts = context.contacts;
-    if (context.pairsDetection >= 0)
-        out.pairs = context.detectedPairs;
+    if (context.trace.pairsDetection >= 0)
+        out.pairs = context.trace.detectedPairs;
     out.stats = context.stats;
 }
 
@@ -422,7 +422,7 @@ void IslandStepper::finish(Simulation& sim, std::vector<char>* excluded,
     });
     bool resolved = false;
     // Islands asleep throughout keep the pairs they showed.
-    std::erase_if(world.detectedPairs, [this](const DetectedPair& p) {
+    std::erase_if(world.trace.detectedPairs, [this](const DetectedPair& p) {
         const RigidBody* body = p.body0->fixed() ? p.body1 : p.body0;
         const int i = body ? body->entryIndex : -1;
         return i < 0 || i >= static_cast<int>(runOf_.size()) || runOf_[i] < 0 ||
@@ -442,10 +442,10 @@ void IslandStepper::finish(Simulation& sim, std::vector<char>* excluded,
                 world.approaches().set(key, speed);
             if (!out.resolved.empty()) {
                 if (!resolved)
-                    world.resolvedPairs.clear();
+                    world.trace.resolvedPairs.clear();
                 resolved = true;
-                world.resolvedPairs.insert(world.resolvedPairs.end(), out.resolved.begin(),
-                                           out.resolved.end());
+                world.trace.resolvedPairs.insert(world.trace.resolvedPairs.end(),
+                                                 out.resolved.begin(), out.resolved.end());
             }
         }
         addStats(&world.stats, out.stats);
@@ -454,7 +454,8 @@ void IslandStepper::finish(Simulation& sim, std::vector<char>* excluded,
                                        out.accepted.end());
         if (out.listed)
             contacts->insert(contacts->end(), out.contacts.begin(), out.contacts.end());
-        world.detectedPairs.insert(world.detectedPairs.end(), out.pairs.begin(), out.pairs.end());
+        world.trace.detectedPairs.insert(world.trace.detectedPairs.end(), out.pairs.begin(),
+                                         out.pairs.end());
         if (out.bounded) {
             for (int i : run.island.bodies)
                 (*excluded)[i] = 1;
@@ -468,8 +469,8 @@ void IslandStepper::finish(Simulation& sim, std::vector<char>* excluded,
     world.overlaps.known = true;
     worldLast_ = false;
     world.contacts = *contacts;
-    ++world.detections;
-    world.pairsDetection = world.detections;
+    ++world.trace.detections;
+    world.trace.pairsDetection = world.trace.detections;
     stats.islandSubSteps += stepped;
     stats.latestIslands = stepped;
     stats.latestLargestIsland = largest;

@@ -90,7 +90,7 @@ int SleepKeeper::find(int i) {
 }
 
 std::span<const Contact> SleepKeeper::latestContacts(const ContactModel& model) {
-    if (model.pairsDetection != model.detections)
+    if (model.trace.pairsDetection != model.trace.detections)
         return {};
     return model.contacts;
 }

@@ -157,7 +157,7 @@ int SwiftContactModel::detectContacts() {
     if (!overlaps.known)
         findAcceptedOverlaps();
     KitAnswers a;
-    ++detections;
+    ++trace.detections;
     scene->setLengthScale(tolerance);
     // Halving needs only the first overlap; parting the known ones needs them all, and the
     // other pairs.
@@ -184,8 +184,8 @@ int SwiftContactModel::detectFrom(ContactModel& context, const KitAnswers& a) co
     }
     if (a.pairs == 0 && a.overlaps == 0)
         return DetectAccept;
-    context.detectedPairs.clear();
-    context.pairsDetection = context.detections;
+    context.trace.detectedPairs.clear();
+    context.trace.pairsDetection = context.trace.detections;
 
     // Contacts are judged with the accepted states, though found in the tentative ones.
     // Overlaps the accepted states had already are contacts at a negative gap.
@@ -206,7 +206,7 @@ int SwiftContactModel::detectFrom(ContactModel& context, const KitAnswers& a) co
                                a.overlapNormals + 3 * k, gap, nullptr, nullptr, &c);
         if (!made)
             continue;
-        context.detectedPairs.push_back({c.body0, c.point0, c.normal, c.body1, gap});
+        context.trace.detectedPairs.push_back({c.body0, c.point0, c.normal, c.body1, gap});
         if (c.body0->still() && c.body1->still())
             continue; // neither moves (fixed or asleep): nothing to resolve
         approach = approach || context.approaching(c);

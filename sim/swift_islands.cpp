@@ -71,7 +71,7 @@ void SwiftIslands::place(int contactId, const Mat4* rotation, const BodyState* s
 
 int SwiftIslands::detect(int worker, ContactModel& context) {
     PairSetQuery& q = *queries_[worker];
-    ++context.detections;
+    ++context.trace.detections;
     SwiftContactModel::KitAnswers a;
     a.overlap = q.query(!context.overlaps.accepted.empty());
     a.pairs = q.pairCount();
