@@ -55,7 +55,7 @@ template <class Make> void runScene(benchmark::State& state, Make make) {
         for (int frame = 0; frame < kFrames; ++frame)
             sim->advance(kSeconds / kFrames);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        query += model->scene->stats().querySeconds;
+        query += model->kit().stats().querySeconds;
         subSteps += sim->stats.subSteps;
         passes += sim->stats.passes;
         halvings += sim->stats.halvings;
@@ -159,8 +159,8 @@ void runThreads(benchmark::State& state, const std::string& scene, int threads, 
             return;
         }
         auto* model = static_cast<SwiftContactModel*>(sim->contactModel.get());
-        model->scene->setThreads(threads);
-        const CollisionScene& kit = *model->scene;
+        model->setThreads(threads);
+        const CollisionScene& kit = model->kit();
         state.ResumeTiming();
         const double stolenBefore = hostStolenSeconds();
         auto started = std::chrono::steady_clock::now();
@@ -278,7 +278,7 @@ void BM_IndependentPiles(benchmark::State& state) {
         std::vector<std::unique_ptr<Simulation>> sims;
         for (int t = 0; t < threads; ++t) {
             sims.push_back(benchScene("pile100"));
-            static_cast<SwiftContactModel*>(sims.back()->contactModel.get())->scene->setThreads(1);
+            static_cast<SwiftContactModel*>(sims.back()->contactModel.get())->setThreads(1);
         }
         state.ResumeTiming();
         const double stolenBefore = hostStolenSeconds();
@@ -296,7 +296,8 @@ void BM_IndependentPiles(benchmark::State& state) {
         stolen += hostStolenSeconds() - stolenBefore;
         for (auto& sim : sims)
             query += static_cast<SwiftContactModel*>(sim->contactModel.get())
-                         ->scene->stats()
+                         ->kit()
+                         .stats()
                          .querySeconds /
                      threads;
     }

@@ -149,9 +149,8 @@ ChildRun loadInChild(const fs::path& scene) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             loaded = sim != nullptr;
             if (sim)
-                shared = static_cast<double>(static_cast<SwiftContactModel&>(*sim->contactModel)
-                                                 .scene->stats()
-                                                 .sharedModels);
+                shared = static_cast<double>(
+                    static_cast<SwiftContactModel&>(*sim->contactModel).kit().stats().sharedModels);
         }
         const double message[3] = {seconds, loaded ? 1.0 : 0.0, shared};
         (void)!write(pipeFds[1], message, sizeof message);

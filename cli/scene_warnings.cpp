@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "cli/float_text.h"
-#include "collision/collision_scene.h"
 #include "sim/body_name.h"
 #include "sim/simulation.h"
 #include "sim/swift_contact_model.h"
@@ -38,29 +37,19 @@ struct Overlaps {
 Overlaps overlappingPairs(Simulation& simulation) {
     Overlaps found;
     auto* model = dynamic_cast<SwiftContactModel*>(simulation.contactModel.get());
-    if (model == nullptr || !model->scene)
+    if (model == nullptr)
         return found;
-    CollisionScene& kit = *model->scene;
     for (const BodyEntry& entry : simulation.entries)
         place(*model, *entry.body);
-    kit.setEveryPair(true);
-    int count = 0;
-    const int* ids = nullptr;
-    if (kit.Query_Contact_Determination(model->tolerance, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr))
-        kit.Overlapping_Pairs(&count, &ids, nullptr, nullptr, nullptr);
-    for (int k = 0; k < count; ++k) {
-        const RigidBody* a = model->bodiesById[ids[2 * k]];
-        const RigidBody* b = model->bodiesById[ids[2 * k + 1]];
-        if (a == nullptr || b == nullptr)
-            continue;
+    model->forEachPlacedOverlap([&found](const RigidBody& a, const RigidBody& b) {
         if (static_cast<int>(found.pairs.size()) == OverlapsCounted) {
             found.complete = false;
-            break;
+            return false;
         }
-        found.pairs.emplace_back(std::min(a->entryIndex, b->entryIndex),
-                                 std::max(a->entryIndex, b->entryIndex));
-    }
+        found.pairs.emplace_back(std::min(a.entryIndex, b.entryIndex),
+                                 std::max(a.entryIndex, b.entryIndex));
+        return true;
+    });
     std::sort(found.pairs.begin(), found.pairs.end());
     return found;
 }

@@ -33,12 +33,12 @@ SceneSimulation::~SceneSimulation() {
 
 void SceneSimulation::setWorkerThreads(int threads) {
     if (auto* model = dynamic_cast<SwiftContactModel*>(contactModel.get()))
-        model->scene->setThreads(threads);
+        model->setThreads(threads);
 }
 
 int SceneSimulation::workerThreads() const {
     const auto* model = dynamic_cast<const SwiftContactModel*>(contactModel.get());
-    return model ? model->scene->threads() : 1;
+    return model ? model->threads() : 1;
 }
 
 bool SceneSimulation::addLight(const Light& light) {

@@ -64,6 +64,33 @@ int SwiftContactModel::addBody(RigidBody* body, GeometryList* pieces, int fixed)
     return id;
 }
 
+void SwiftContactModel::setThreads(int threads) {
+    scene->setThreads(threads);
+}
+
+int SwiftContactModel::threads() const {
+    return scene->threads();
+}
+
+RigidBody* SwiftContactModel::bodyOfKitId(int id) const {
+    return id >= 0 && id < static_cast<int>(bodiesById.size()) ? bodiesById[id] : nullptr;
+}
+
+void SwiftContactModel::forEachPlacedOverlap(
+    const std::function<bool(const RigidBody&, const RigidBody&)>& visit) {
+    scene->setEveryPair(true);
+    int count = 0;
+    const int* ids = nullptr;
+    if (scene->Query_Contact_Determination(tolerance, nullptr, nullptr, nullptr, nullptr, nullptr))
+        scene->Overlapping_Pairs(&count, &ids, nullptr, nullptr, nullptr);
+    for (int k = 0; k < count; ++k) {
+        const RigidBody* a = bodyOfKitId(ids[2 * k]);
+        const RigidBody* b = bodyOfKitId(ids[2 * k + 1]);
+        if (a != nullptr && b != nullptr && !visit(*a, *b))
+            return;
+    }
+}
+
 void SwiftContactModel::kitPlacement(const Mat4& rotation, const BodyState& state, double out[12]) {
     // Row r, column c of the column-major Mat4 is at r + 4c.
     for (int row = 0; row < 3; ++row) {

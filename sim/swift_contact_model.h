@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,19 @@ class SwiftContactModel : public ContactModel {
     static constexpr float ReachShare = 4.0f;
     float reach() const { return ReachShare * tolerance; } // m
 
+    // Threads the kit measures contacts with; the motion is the same on any number.
+    void setThreads(int threads);
+    int threads() const;
+    // The body registered under the kit's object identifier `id`; null for none.
+    RigidBody* bodyOfKitId(int id) const;
+    // Calls `visit` for each pair of bodies that overlap where the kit has them placed, in the
+    // order the kit lists them when every pair is asked for, until `visit` returns false.
+    void forEachPlacedOverlap(const std::function<bool(const RigidBody&, const RigidBody&)>& visit);
+    // The kit itself, for tests and benchmarks that read its counters or ask it directly.
+    CollisionScene& kit() { return *scene; }
+    const CollisionScene& kit() const { return *scene; }
+
+  private:
     std::unique_ptr<CollisionScene> scene;
     // The transformation last given to the kit per identifier: rotation row-major, then the
     // translation (m).
@@ -71,7 +85,5 @@ class SwiftContactModel : public ContactModel {
     };
     std::vector<Placement> placements;
     std::vector<RigidBody*> bodiesById; // indexed by the kit's object identifier
-
-  private:
     std::unique_ptr<SwiftIslands> islands_;
 };

@@ -43,7 +43,7 @@ TEST_F(Scene, FiveCubeStackPlacedFaceToFaceStands) {
     }
     EXPECT_EQ(sim->stats.passBoundHits, 0);
     // The kit saw faces resting on faces, not interpenetration.
-    EXPECT_GT(model->scene->stats().touchingPairs, 0);
+    EXPECT_GT(model->kit().stats().touchingPairs, 0);
 }
 
 TEST_F(Scene, CubeDroppedOnACubeStaysOnTop) {

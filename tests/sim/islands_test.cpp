@@ -213,7 +213,7 @@ TEST_P(ThreadedIslands, EveryStateBitForBitOnAnyNumberOfThreads) {
     std::vector<std::unique_ptr<ContactScene>> scenes;
     for (int threads : counts) {
         scenes.push_back(std::make_unique<ContactScene>());
-        scenes.back()->model->scene->setThreads(threads);
+        scenes.back()->model->setThreads(threads);
         scenes.back()->sim->islandStepper().shareFrom = 0; // however small the islands
         scenes.back()->sim->islandStepper().islandsFrom = 0;
         GetParam().layout(*scenes.back());

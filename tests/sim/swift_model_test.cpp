@@ -28,8 +28,8 @@ class Detection : public testing::Test {
     RigidBody* cube(Vec3 centre, float mass = 1.0f) { return add(cubeBody(model, centre, mass)); }
     int kitPairs() {
         int pairs = -1;
-        model->scene->Query_Contact_Determination(model->tolerance, &pairs, nullptr, nullptr,
-                                                  nullptr, nullptr);
+        model->kit().Query_Contact_Determination(model->tolerance, &pairs, nullptr, nullptr,
+                                                 nullptr, nullptr);
         return pairs;
     }
 
@@ -46,9 +46,10 @@ TEST_F(Detection, RegistersBodiesUnderTheKitsIdentifiers) {
     EXPECT_EQ(floor->contactId, 0);
     EXPECT_EQ(a->contactId, 1);
     EXPECT_EQ(b->contactId, 2);
-    EXPECT_EQ(model->bodiesById[2], b);
-    EXPECT_EQ(model->bodiesById.size(), 100u);
-    EXPECT_EQ(model->scene->objectCount(), 3);
+    EXPECT_EQ(model->bodyOfKitId(2), b);
+    EXPECT_EQ(model->bodyOfKitId(3), nullptr);
+    EXPECT_EQ(model->bodyOfKitId(-1), nullptr);
+    EXPECT_EQ(model->kit().objectCount(), 3);
 }
 
 TEST_F(Detection, RefusedMeshesLeaveTheBodyUnregisteredButNumbered) {
@@ -76,11 +77,13 @@ TEST_F(Detection, RefusedMeshesLeaveTheBodyUnregisteredButNumbered) {
     sim->advance(0.05f); // unregistered bodies fall through everything without trouble
 }
 
-TEST_F(Detection, BodyIndexGrowsByAHundred) {
+TEST_F(Detection, BodyIndexGrowsPastAHundred) {
     for (int i = 0; i < 101; ++i)
         cube(Vec3{2.0f * i, 0, 5});
-    EXPECT_EQ(model->bodiesById.size(), 200u);
-    EXPECT_EQ(model->bodiesById[100]->contactId, 100);
+    ASSERT_NE(model->bodyOfKitId(100), nullptr);
+    EXPECT_EQ(model->bodyOfKitId(100)->contactId, 100);
+    EXPECT_EQ(model->bodyOfKitId(101), nullptr);
+    EXPECT_EQ(model->bodyOfKitId(200), nullptr);
 }
 
 TEST_F(Detection, RestingWithinToleranceIsListedButAccepted) {

@@ -23,9 +23,9 @@ using Layout = std::function<std::vector<Vec3>()>;
 // the calling thread).
 std::unique_ptr<Simulation> build(const Layout& layout, int threads) {
     auto m = std::make_unique<SwiftContactModel>();
-    m->scene->setThreads(threads);
+    m->setThreads(threads);
     if (threads > 1)
-        m->scene->setShareFrom(0.0);
+        m->kit().setShareFrom(0.0);
     SwiftContactModel* model = m.get();
     auto sim = std::make_unique<Simulation>(std::move(m));
     if (threads > 1)
@@ -112,12 +112,12 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
             }
         }
     }
-    const auto& kit = static_cast<SwiftContactModel&>(*one->contactModel).scene->stats();
+    const auto& kit = static_cast<SwiftContactModel&>(*one->contactModel).kit().stats();
     long long shared = 0; // kit queries or rounds of islands that several threads took part in
     for (auto& sim : many) {
         EXPECT_EQ(sim->stats.passes, one->stats.passes);
         EXPECT_EQ(sim->stats.halvings, one->stats.halvings);
-        const auto& other = static_cast<SwiftContactModel&>(*sim->contactModel).scene->stats();
+        const auto& other = static_cast<SwiftContactModel&>(*sim->contactModel).kit().stats();
         EXPECT_EQ(other.narrowPhaseRuns, kit.narrowPhaseRuns);
         EXPECT_EQ(other.reusedResults, kit.reusedResults);
         shared += other.sharedQueries + sim->stats.sharedIslandRounds;
