@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -159,4 +160,8 @@ void mat4Transpose(Mat4* out, const Mat4* m) {
         }
     }
     *out = t;
+}
+
+bool mat4Finite(const Mat4& m) {
+    return std::all_of(std::begin(m.m), std::end(m.m), [](float e) { return std::isfinite(e); });
 }

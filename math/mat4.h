@@ -21,6 +21,8 @@ void mat4FromQuaternion(Mat4* m, const float* q);
 // Upper-left 3x3 block is the cross-product matrix of v (block * u == v x u); m[15] = 1.
 void mat4CrossMatrix(Mat4* m, const Vec3* v);
 float mat4Determinant(const Mat4* m);
+// Whether every element is finite.
+bool mat4Finite(const Mat4& m);
 // |det| at or below this times s^3, s the largest |element| of the 3x3 block, is singular.
 constexpr double kSingularRatio = 1e-7;
 // 0 when inverted; 1 when singular relative to the matrix's scale (above), and then out is

@@ -14,17 +14,10 @@
 
 namespace {
 
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool finite(const Mat4& m) {
-    return std::all_of(std::begin(m.m), std::end(m.m), [](float e) { return std::isfinite(e); });
-}
-
 bool finite(const BodyState& s) {
-    return finite(s.position) && finite(s.linearMomentum) && finite(s.angularMomentum) &&
-           finite(s.velocity) && finite(s.angularVelocity) &&
+    return vec3Finite(s.position) && vec3Finite(s.linearMomentum) &&
+           vec3Finite(s.angularMomentum) && vec3Finite(s.velocity) &&
+           vec3Finite(s.angularVelocity) &&
            std::all_of(std::begin(s.orientation), std::end(s.orientation),
                        [](float e) { return std::isfinite(e); });
 }
@@ -87,7 +80,7 @@ RigidBody::RigidBody(ContactModel* model, std::unique_ptr<GeometryList> list, fl
 
     massProperties(&centreOfMass, &inertia, bodyMass, pieces.get());
     const bool solid = enclosesVolume(pieces.get());
-    if (!solid || !finite(centreOfMass) || !finite(inertia)) {
+    if (!solid || !vec3Finite(centreOfMass) || !mat4Finite(inertia)) {
         // Keep the body finite so that nothing downstream meets NaN; the fault tells the
         // scene loader to refuse it. A true solid of finite mass can only get here by planes
         // or a tensor beyond the range of floats.

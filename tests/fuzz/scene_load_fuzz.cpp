@@ -41,22 +41,14 @@ std::string_view nextPart(std::string_view& rest) {
 bool finite(float v) {
     return std::isfinite(v);
 }
-bool finite(const Vec3& v) {
-    return finite(v.x) && finite(v.y) && finite(v.z);
-}
-bool finite(const Mat4& m) {
-    for (float v : m.m)
-        if (!finite(v))
-            return false;
-    return true;
-}
 
 void checkBody(const RigidBody& body) {
     const BodyState& s = *body.current;
     bool ok = finite(body.mass) && body.mass >= 0 && finite(body.inverseMass) &&
-              finite(body.inertia) && finite(body.inverseInertia) && finite(s.position) &&
-              finite(s.velocity) && finite(s.angularVelocity) && finite(s.linearMomentum) &&
-              finite(s.angularMomentum) && finite(s.rotation);
+              mat4Finite(body.inertia) && mat4Finite(body.inverseInertia) &&
+              vec3Finite(s.position) && vec3Finite(s.velocity) && vec3Finite(s.angularVelocity) &&
+              vec3Finite(s.linearMomentum) && vec3Finite(s.angularMomentum) &&
+              mat4Finite(s.rotation);
     for (float q : s.orientation)
         ok = ok && finite(q);
     if (!ok)

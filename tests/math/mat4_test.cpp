@@ -88,6 +88,19 @@ TEST(Mat4, TransposeSwapsRowsAndColumns) {
     }
 }
 
+// A state is refused as soon as any element of its matrices stops being finite, the translation
+// and the last row included.
+TEST(Mat4, FiniteLooksAtEveryElement) {
+    EXPECT_TRUE(mat4Finite(fromRows(kGeneral)));
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        for (int i = 0; i < 16; ++i) {
+            Mat4 m;
+            m[i] = bad;
+            EXPECT_FALSE(mat4Finite(m)) << "element " << i << " = " << bad;
+        }
+    }
+}
+
 TEST(Mat4Inverse, GeneralMatrixTimesInverseIsIdentity) {
     const Mat4 a = fromRows(kGeneral);
     Mat4 inv;
