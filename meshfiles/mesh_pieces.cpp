@@ -1,7 +1,6 @@
 #include "meshfiles/mesh_pieces.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -11,9 +10,7 @@
 namespace {
 
 bool finite(const std::vector<Vec3>& vertices) {
-    return std::all_of(vertices.begin(), vertices.end(), [](const Vec3& v) {
-        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-    });
+    return std::all_of(vertices.begin(), vertices.end(), vec3Finite);
 }
 
 void addTexture(const std::string& path, Material& m, const std::string& name,

@@ -28,17 +28,13 @@ Direction unit(const Direction& d) {
     return {d.x / l, d.y / l, d.z / l};
 }
 
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Sines below this between up and the line of sight leave no sideways direction worth the name.
 constexpr double LeastUpSine = 1e-6;
 
 } // namespace
 
 std::string cameraView(const Camera& c, CameraView* view) {
-    if (!finite(c.eye) || !finite(c.target) || !finite(c.up)) {
+    if (!vec3Finite(c.eye) || !vec3Finite(c.target) || !vec3Finite(c.up)) {
         return "the camera's eye, target and up must be finite";
     }
     const Direction sight = minus(c.target, c.eye);

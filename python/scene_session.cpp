@@ -13,10 +13,6 @@
 
 namespace {
 
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 Vec3 times(const Mat4& m, const Vec3& v) {
     Vec3 out;
     mat4TransformPoint(&out, &m, &v);
@@ -159,9 +155,9 @@ std::string SceneSession::setState(int index, const StateChange& change) {
         return problem;
     }
     RigidBody& body = *scene_->entries[index].body;
-    if ((change.position && !finite(*change.position)) ||
-        (change.velocity && !finite(*change.velocity)) ||
-        (change.angularVelocity && !finite(*change.angularVelocity))) {
+    if ((change.position && !vec3Finite(*change.position)) ||
+        (change.velocity && !vec3Finite(*change.velocity)) ||
+        (change.angularVelocity && !vec3Finite(*change.angularVelocity))) {
         return "position, velocity and angular_velocity must be finite";
     }
     float q[4] = {};
@@ -209,7 +205,7 @@ std::string SceneSession::applyImpulse(int index, const Vec3& impulse,
     if (std::string problem = checkBody(index); !problem.empty()) {
         return problem;
     }
-    if (!finite(impulse) || (point && !finite(*point))) {
+    if (!vec3Finite(impulse) || (point && !vec3Finite(*point))) {
         return "the impulse and its point must be finite";
     }
     RigidBody& body = *scene_->entries[index].body;
@@ -236,7 +232,7 @@ std::string SceneSession::applyForce(int index, const Vec3& force,
     if (std::string problem = checkBody(index); !problem.empty()) {
         return problem;
     }
-    if (!finite(force) || (point && !finite(*point))) {
+    if (!vec3Finite(force) || (point && !vec3Finite(*point))) {
         return "the force and its point must be finite";
     }
     RigidBody& body = *scene_->entries[index].body;
@@ -300,7 +296,7 @@ std::string SceneSession::setPairValues(int a, int b, std::optional<float> frict
 }
 
 std::string SceneSession::setGravity(const Vec3& gravity) {
-    if (!finite(gravity)) {
+    if (!vec3Finite(gravity)) {
         return "gravity must be finite";
     }
     scene_->gravity = gravity; // sleeping bodies wake when their forces change
