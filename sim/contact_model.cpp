@@ -6,7 +6,6 @@
 int ContactModel::addBody(RigidBody* /*body*/, GeometryList* /*pieces*/, int /*fixed*/) {
     // The new body's pairs with every earlier one hold the defaults; the diagonal is never read.
     materials.addBody();
-    ++tableSize_;
     forgetAcceptedStates();
     return 0;
 }

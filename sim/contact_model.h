@@ -91,7 +91,7 @@ class ContactModel {
     void keepTentativeOverlaps() { overlaps.keepTentative(); }
     OverlapBook overlaps;
 
-    int tableSize() const { return tableSize_; }
+    int tableSize() const { return materials.friction.size(); }
 
     float tolerance = 0.001f; // m
     // The world the thresholds are derived from: |gravity| (m/s^2) and the longest step (s);
@@ -157,7 +157,6 @@ class ContactModel {
     float approachAcceleration(const Contact& c) const;
     // The impulse at the contact point as it stands.
     void resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], PointFrame* frame);
-    int tableSize_ = 0;
     Vec3 gravity_{0.0f, 0.0f, -9.8f}; // m/s^2
     float maxStep_ = 0.01f;           // s
     float lag_ = 0.0f;                // s
