@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "math/pair_key.h"
 #include "sim/contact_model.h"
 #include "sim/rigid_body.h"
 
@@ -15,8 +16,7 @@ int pushRank(const RigidBody& body) {
 }
 
 std::uint64_t bodyPairKey(const RigidBody* a, const RigidBody* b) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a->sceneIndex)) << 32) |
-           static_cast<std::uint32_t>(b->sceneIndex);
+    return orderedPairKey(a->sceneIndex, b->sceneIndex);
 }
 
 } // namespace
