@@ -22,7 +22,8 @@ class RigidBody;
 // Detection result codes of detectContacts.
 enum DetectResult { DetectAccept = 0, DetectResolved = 1, DetectIntersect = 2 };
 
-// Pair tables, the contact list and contact resolution. The base finds no contacts.
+// The contacts of the latest detection, their resolution and the gap keeping, with the pairs'
+// materials they obey. The base finds no contacts.
 class ContactModel {
   public:
     static constexpr int ResolveRoundLimit = 100;
@@ -117,7 +118,7 @@ class ContactModel {
     float bounceThreshold = 0.0f;
     float bounceThresholdInForce() const; // m/s
     ContactStats stats;
-    ContactTrace trace;
+    ContactTrace trace; // what detections and resolutions leave for viewers and sleep
 
   private:
     // What one resolveContacts call keeps per contact. Impulses change momenta and velocities
