@@ -268,6 +268,17 @@ Motion change(const Contact& c, const Frame& f, const D3& impulse, const D3& cou
     return motionOf(f, velocity, spin);
 }
 
+// The change of the relative spin about the normal alone (rad/s) for the same impulse and
+// couple: as change's, without the velocities no one asks for.
+double spinChange(const Contact& c, const Frame& f, const D3& impulse, const D3& couple) {
+    const RigidBody* bodies[2] = {c.body0, c.body1};
+    D3 spin;
+    for (int b = 0; b < 2; ++b)
+        spin =
+            spin + apply(bodies[b]->current->inverseInertiaWorld, cross(f.r[b], impulse) + couple);
+    return dot(spin, f.n);
+}
+
 PressurePoint worstCorner(const Contact& c) {
     int worst = 0;
     float deficit = -INFINITY;
@@ -393,25 +404,42 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     // Sliding: the impulse along the normal tilted against the sliding direction by mu, with
     // a couple (j times the pressure point's offset, crossed with the normal) per axis.
     const double slide = std::hypot(now.v[1], now.v[2]);
+    const bool sliding = slide >= plan.slidingSpeed;
     D3 direction = f.n;
-    if (slide >= plan.slidingSpeed)
+    if (sliding)
         direction = direction - (mu / slide) * (now.v[1] * f.t[0] + now.v[2] * f.t[1]);
     Motion columns[kMaxUnknowns];
-    columns[0] = change(c, f, direction, D3{});
+    // Without sliding the push is along the normal, whose column the plan holds: the system is
+    // the plan's too, eliminated once for all the rounds that find the pair so.
+    columns[0] = sliding ? change(c, f, direction, D3{}) : motionAt(plan.change[0]);
     for (int a = 0; a < dims; ++a)
         columns[1 + a] = motionAt(plan.change[3 + a]);
     double k[kMaxUnknowns][kMaxUnknowns], want[kMaxUnknowns], x[kMaxUnknowns] = {};
     const int rows[3] = {0, slopes[0], slopes[1]};
-    for (int i = 0; i <= dims; ++i) {
-        for (int j = 0; j <= dims; ++j)
-            k[i][j] = columns[j].v[rows[i]];
+    const auto fill = [&] {
+        for (int i = 0; i <= dims; ++i) {
+            for (int j = 0; j <= dims; ++j)
+                k[i][j] = columns[j].v[rows[i]];
+        }
+    };
+    for (int i = 0; i <= dims; ++i)
         want[i] = wanted[rows[i]] - now.v[rows[i]];
+    bool found = false;
+    if (sliding) {
+        fill();
+        found = solve(dims + 1, k, want, x);
+    } else {
+        Elimination& system = planned->normalPush;
+        if (!system.made) {
+            fill();
+            system = eliminate(dims + 1, k);
+        }
+        found = solveEliminated(system, want, x);
     }
-    bool found = solve(dims + 1, k, want, x);
     D3 impulse = x[0] * direction;
     double u[2] = {x[1], dims == 2 ? x[2] : 0.0};
     bool stick = false;
-    if (found && slide >= plan.slidingSpeed) {
+    if (found && sliding) {
         // Friction that would reverse the sliding does work: stick instead.
         double after[2] = {now.v[1], now.v[2]};
         for (int j = 0; j <= dims; ++j) {
@@ -487,7 +515,7 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
         // Turning about the normal that sticking did not hold: Coulomb friction over the area
         // brakes it with at most mu times the push times the mean distance, and never past a
         // stop. A push at the centre of pressure alone left a spinning body spinning.
-        const double spin = now.v[5] + change(c, f, impulse, couple).v[5];
+        const double spin = now.v[5] + spinChange(c, f, impulse, couple);
         const double most = mu * push * plan.twistReach;
         couple = couple + std::clamp(-spin / plan.change[5][5], -most, most) * f.n;
     }
