@@ -73,25 +73,42 @@ Elimination eliminate(int n, double a[][kMaxUnknowns]) {
     return e;
 }
 
-// Solves the eliminated system for b (changed on the way) into x; false if singular.
-bool solveEliminated(const Elimination& e, double b[], double x[]) {
-    if (!e.regular)
-        return false;
-    const int n = e.n;
-    for (int col = 0; col < n; ++col) {
+// Solves the eliminated system of N unknowns for b (changed on the way) into x; false if
+// singular. Unrolled for each size: resolutions solve with the plans' systems round after round.
+template <int N> bool solveEliminatedOf(const Elimination& e, double b[], double x[]) {
+    for (int col = 0; col < N; ++col) {
         std::swap(b[col], b[e.pivot[col]]);
-        for (int r = col + 1; r < n; ++r)
+        for (int r = col + 1; r < N; ++r)
             b[r] -= e.lu[r][col] * b[col];
     }
-    for (int r = n - 1; r >= 0; --r) {
+    for (int r = N - 1; r >= 0; --r) {
         double s = b[r];
-        for (int k = r + 1; k < n; ++k)
+        for (int k = r + 1; k < N; ++k)
             s -= e.lu[r][k] * x[k];
         x[r] = s / e.lu[r][r];
         if (!std::isfinite(x[r]))
             return false;
     }
     return true;
+}
+
+bool solveEliminated(const Elimination& e, double b[], double x[]) {
+    if (!e.regular)
+        return false;
+    switch (e.n) {
+    case 1:
+        return solveEliminatedOf<1>(e, b, x);
+    case 2:
+        return solveEliminatedOf<2>(e, b, x);
+    case 3:
+        return solveEliminatedOf<3>(e, b, x);
+    case 4:
+        return solveEliminatedOf<4>(e, b, x);
+    case 5:
+        return solveEliminatedOf<5>(e, b, x);
+    default:
+        return solveEliminatedOf<kMaxUnknowns>(e, b, x);
+    }
 }
 
 // Solves the n x n system (n <= 6) a x = b by elimination with pivoting; false if singular.
@@ -184,6 +201,28 @@ double meanDistance(const Contact& c, const Region& g) {
     return std::fabs(integral / (0.5 * area));
 }
 
+// Moves (p, q), outside the region, to the nearest point of its boundary; false.
+bool clampToBoundary(const Contact& c, const Region& g, double* p, double* q) {
+    const int n = c.supportCount;
+    double best = INFINITY, bp = *p, bq = *q;
+    for (int k = 0; k < n; ++k) {
+        const double* a = g.at[k];
+        const double* b = g.at[(k + 1) % n];
+        const double ex = b[0] - a[0], ey = b[1] - a[1];
+        const double l2 = ex * ex + ey * ey;
+        const double t =
+            l2 > 0.0 ? std::clamp(((*p - a[0]) * ex + (*q - a[1]) * ey) / l2, 0.0, 1.0) : 0.0;
+        const double x = a[0] + t * ex, y = a[1] + t * ey;
+        const double d = (x - *p) * (x - *p) + (y - *q) * (y - *q);
+        if (d < best) {
+            best = d, bp = x, bq = y;
+        }
+    }
+    *p = bp;
+    *q = bq;
+    return false;
+}
+
 // Whether (p, q) lies in the region (corners in order, either way round); if not, the nearest
 // point of its boundary.
 bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
@@ -207,28 +246,14 @@ bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
         area += a[0] * b[1] - a[1] * b[0];
     }
     const double turn = area >= 0.0 ? 1.0 : -1.0;
-    bool inside = true;
-    double best = INFINITY, bp = *p, bq = *q;
     for (int k = 0; k < n; ++k) {
         const double* a = g.at[k];
         const double* b = g.at[(k + 1) % n];
         const double ex = b[0] - a[0], ey = b[1] - a[1];
         if (turn * (ex * (*q - a[1]) - ey * (*p - a[0])) < 0.0)
-            inside = false;
-        const double l2 = ex * ex + ey * ey;
-        const double t =
-            l2 > 0.0 ? std::clamp(((*p - a[0]) * ex + (*q - a[1]) * ey) / l2, 0.0, 1.0) : 0.0;
-        const double x = a[0] + t * ex, y = a[1] + t * ey;
-        const double d = (x - *p) * (x - *p) + (y - *q) * (y - *q);
-        if (d < best) {
-            best = d, bp = x, bq = y;
-        }
+            return clampToBoundary(c, g, p, q);
     }
-    if (!inside) {
-        *p = bp;
-        *q = bq;
-    }
-    return inside;
+    return true;
 }
 
 // What the contact's motion is made of: the relative velocity of the contact points along
