@@ -202,12 +202,11 @@ double meanDistance(const Contact& c, const Region& g) {
 }
 
 // Moves (p, q), outside the region, to the nearest point of its boundary; false.
-bool clampToBoundary(const Contact& c, const Region& g, double* p, double* q) {
-    const int n = c.supportCount;
+bool clampToBoundary(int n, const double (*at)[2], double* p, double* q) {
     double best = INFINITY, bp = *p, bq = *q;
     for (int k = 0; k < n; ++k) {
-        const double* a = g.at[k];
-        const double* b = g.at[(k + 1) % n];
+        const double* a = at[k];
+        const double* b = at[(k + 1) % n];
         const double ex = b[0] - a[0], ey = b[1] - a[1];
         const double l2 = ex * ex + ey * ey;
         const double t =
@@ -223,14 +222,14 @@ bool clampToBoundary(const Contact& c, const Region& g, double* p, double* q) {
     return false;
 }
 
-// Whether (p, q) lies in the region (corners in order, either way round); if not, the nearest
-// point of its boundary.
-bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
-    if (g.dims == 1) {
-        double lo = g.at[0][0], hi = g.at[0][0];
-        for (int k = 1; k < c.supportCount; ++k) {
-            lo = std::min(lo, g.at[k][0]);
-            hi = std::max(hi, g.at[k][0]);
+// Whether (p, q) lies in the region of n corners `at` along `dims` axes (in order, either way
+// round); if not, the nearest point of its boundary.
+bool clampToRegion(int n, int dims, const double (*at)[2], double* p, double* q) {
+    if (dims == 1) {
+        double lo = at[0][0], hi = at[0][0];
+        for (int k = 1; k < n; ++k) {
+            lo = std::min(lo, at[k][0]);
+            hi = std::max(hi, at[k][0]);
         }
         const double clamped = std::clamp(*p, lo, hi);
         const bool inside = clamped == *p;
@@ -238,20 +237,19 @@ bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
         *q = 0.0;
         return inside;
     }
-    const int n = c.supportCount;
     double area = 0.0;
     for (int k = 0; k < n; ++k) {
-        const double* a = g.at[k];
-        const double* b = g.at[(k + 1) % n];
+        const double* a = at[k];
+        const double* b = at[(k + 1) % n];
         area += a[0] * b[1] - a[1] * b[0];
     }
     const double turn = area >= 0.0 ? 1.0 : -1.0;
     for (int k = 0; k < n; ++k) {
-        const double* a = g.at[k];
-        const double* b = g.at[(k + 1) % n];
+        const double* a = at[k];
+        const double* b = at[(k + 1) % n];
         const double ex = b[0] - a[0], ey = b[1] - a[1];
         if (turn * (ex * (*q - a[1]) - ey * (*p - a[0])) < 0.0)
-            return clampToBoundary(c, g, p, q);
+            return clampToBoundary(n, at, p, q);
     }
     return true;
 }
@@ -265,14 +263,13 @@ struct Motion {
 
 struct Frame {
     D3 n, t[2];
-    const Region* region;
     D3 r[2]; // contact point from each centre of mass
 };
 
 Motion motionOf(const Frame& f, const D3& velocity, const D3& spin) {
     const D3 slope = cross(f.n, spin);
-    return {{dot(velocity, f.n), dot(velocity, f.t[0]), dot(velocity, f.t[1]),
-             dot(slope, f.region->axis[0]), dot(slope, f.region->axis[1]), dot(spin, f.n)}};
+    return {{dot(velocity, f.n), dot(velocity, f.t[0]), dot(velocity, f.t[1]), dot(slope, f.t[0]),
+             dot(slope, f.t[1]), dot(spin, f.n)}};
 }
 
 // The change of the motion per impulse J at the contact point with the couple C (torque on
@@ -376,7 +373,6 @@ SupportPlan planSupport(const Contact& c, const ContactScales& scales) {
 
     Frame f;
     f.n = d3(c.normal);
-    f.region = &g;
     f.t[0] = g.axis[0];
     f.t[1] = g.axis[1];
     Vec3 r0, r1;
@@ -403,21 +399,12 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     if (plan.dims == 0 || !plan.fitted)
         return worstCorner(c);
     const int dims = plan.dims;
-    Region g;
-    g.dims = dims;
-    for (int a = 0; a < 2; ++a)
-        g.axis[a] = load(plan.axis[a]);
-    for (int k = 0; k < Contact::SupportCornersAtMost; ++k) {
-        g.at[k][0] = plan.at[k][0];
-        g.at[k][1] = plan.at[k][1];
-    }
     const double* fit = plan.fit;
 
     Frame f;
     f.n = d3(c.normal);
-    f.region = &g;
-    f.t[0] = g.axis[0];
-    f.t[1] = g.axis[1];
+    f.t[0] = load(plan.axis[0]);
+    f.t[1] = load(plan.axis[1]);
     f.r[0] = load(plan.offset[0]);
     f.r[1] = load(plan.offset[1]);
     const Motion now = motionOf(f, d3(c.relativeVelocity), d3(c.relativeSpin));
@@ -522,20 +509,20 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     if (!found || !(push > 0.0))
         return worstCorner(c);
     double p = u[0] / push, q = u[1] / push;
-    if (!clampToRegion(c, g, &p, &q)) {
+    if (!clampToRegion(c.supportCount, dims, plan.at, &p, &q)) {
         // The pair would have to pull somewhere: it rocks onto the region's edge. Unless that
         // point of the edge already goes as fast as it must: pushing there would change
         // nothing (or pull), while a corner beyond it, turning onto the other body, kept
         // approaching round after round.
-        const D3 edge = p * g.axis[0] + q * g.axis[1];
+        const D3 edge = p * f.t[0] + q * f.t[1];
         const double least = fit[0] + fit[1] * p + fit[2] * q;
         const double there = now.v[0] + dot(d3(c.relativeSpin), cross(edge, f.n));
         if (!(there < least))
             return worstCorner(c);
         return {toVec3(edge), static_cast<float>(least), Vec3{}, Vec3{}, false};
     }
-    const D3 at = p * g.axis[0] + q * g.axis[1];
-    D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n) + twist * f.n;
+    const D3 at = p * f.t[0] + q * f.t[1];
+    D3 couple = cross(u[0] * f.t[0] + u[1] * f.t[1], f.n) + twist * f.n;
     if (!twistHeld && dims == 2 && mu > 0.0f && plan.change[5][5] > 0.0) {
         // Turning about the normal that sticking did not hold: Coulomb friction over the area
         // brakes it with at most mu times the push times the mean distance, and never past a
