@@ -26,6 +26,8 @@ struct Contact {
     // known gap, the speed that keeps the gap near the resting gap over the pass (negative: the
     // points may still approach; positive: they must part).
     float leastNormalVelocity = 0.0f;
+    // The gap in the states the detection saw (m; negative: overlapping by that depth).
+    float gap = 0.0f;
     // Farther apart than the tolerance in the accepted states: the points have not met yet,
     // and an impulse only keeps them from closing past the resting gap within the pass.
     bool apart = false;

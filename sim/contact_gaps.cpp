@@ -31,6 +31,7 @@ float ContactModel::bounceThresholdInForce() const {
 }
 
 void ContactModel::setGap(Contact* c, float gap) const {
+    c->gap = gap;
     c->leastNormalVelocity = 0.0f;
     if (!gapKeeping || !(subStepLength > 0.0f))
         return;

@@ -73,25 +73,42 @@ Elimination eliminate(int n, double a[][kMaxUnknowns]) {
     return e;
 }
 
-// Solves the eliminated system for b (changed on the way) into x; false if singular.
-bool solveEliminated(const Elimination& e, double b[], double x[]) {
-    if (!e.regular)
-        return false;
-    const int n = e.n;
-    for (int col = 0; col < n; ++col) {
+// Solves the eliminated system of N unknowns for b (changed on the way) into x; false if
+// singular. Unrolled for each size: resolutions solve with the plans' systems round after round.
+template <int N> bool solveEliminatedOf(const Elimination& e, double b[], double x[]) {
+    for (int col = 0; col < N; ++col) {
         std::swap(b[col], b[e.pivot[col]]);
-        for (int r = col + 1; r < n; ++r)
+        for (int r = col + 1; r < N; ++r)
             b[r] -= e.lu[r][col] * b[col];
     }
-    for (int r = n - 1; r >= 0; --r) {
+    for (int r = N - 1; r >= 0; --r) {
         double s = b[r];
-        for (int k = r + 1; k < n; ++k)
+        for (int k = r + 1; k < N; ++k)
             s -= e.lu[r][k] * x[k];
         x[r] = s / e.lu[r][r];
         if (!std::isfinite(x[r]))
             return false;
     }
     return true;
+}
+
+bool solveEliminated(const Elimination& e, double b[], double x[]) {
+    if (!e.regular)
+        return false;
+    switch (e.n) {
+    case 1:
+        return solveEliminatedOf<1>(e, b, x);
+    case 2:
+        return solveEliminatedOf<2>(e, b, x);
+    case 3:
+        return solveEliminatedOf<3>(e, b, x);
+    case 4:
+        return solveEliminatedOf<4>(e, b, x);
+    case 5:
+        return solveEliminatedOf<5>(e, b, x);
+    default:
+        return solveEliminatedOf<kMaxUnknowns>(e, b, x);
+    }
 }
 
 // Solves the n x n system (n <= 6) a x = b by elimination with pivoting; false if singular.
@@ -184,37 +201,13 @@ double meanDistance(const Contact& c, const Region& g) {
     return std::fabs(integral / (0.5 * area));
 }
 
-// Whether (p, q) lies in the region (corners in order, either way round); if not, the nearest
-// point of its boundary.
-bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
-    if (g.dims == 1) {
-        double lo = g.at[0][0], hi = g.at[0][0];
-        for (int k = 1; k < c.supportCount; ++k) {
-            lo = std::min(lo, g.at[k][0]);
-            hi = std::max(hi, g.at[k][0]);
-        }
-        const double clamped = std::clamp(*p, lo, hi);
-        const bool inside = clamped == *p;
-        *p = clamped;
-        *q = 0.0;
-        return inside;
-    }
-    const int n = c.supportCount;
-    double area = 0.0;
-    for (int k = 0; k < n; ++k) {
-        const double* a = g.at[k];
-        const double* b = g.at[(k + 1) % n];
-        area += a[0] * b[1] - a[1] * b[0];
-    }
-    const double turn = area >= 0.0 ? 1.0 : -1.0;
-    bool inside = true;
+// Moves (p, q), outside the region, to the nearest point of its boundary; false.
+bool clampToBoundary(int n, const double (*at)[2], double* p, double* q) {
     double best = INFINITY, bp = *p, bq = *q;
     for (int k = 0; k < n; ++k) {
-        const double* a = g.at[k];
-        const double* b = g.at[(k + 1) % n];
+        const double* a = at[k];
+        const double* b = at[(k + 1) % n];
         const double ex = b[0] - a[0], ey = b[1] - a[1];
-        if (turn * (ex * (*q - a[1]) - ey * (*p - a[0])) < 0.0)
-            inside = false;
         const double l2 = ex * ex + ey * ey;
         const double t =
             l2 > 0.0 ? std::clamp(((*p - a[0]) * ex + (*q - a[1]) * ey) / l2, 0.0, 1.0) : 0.0;
@@ -224,11 +217,41 @@ bool clampToRegion(const Contact& c, const Region& g, double* p, double* q) {
             best = d, bp = x, bq = y;
         }
     }
-    if (!inside) {
-        *p = bp;
-        *q = bq;
+    *p = bp;
+    *q = bq;
+    return false;
+}
+
+// Whether (p, q) lies in the region of n corners `at` along `dims` axes (in order, either way
+// round); if not, the nearest point of its boundary.
+bool clampToRegion(int n, int dims, const double (*at)[2], double* p, double* q) {
+    if (dims == 1) {
+        double lo = at[0][0], hi = at[0][0];
+        for (int k = 1; k < n; ++k) {
+            lo = std::min(lo, at[k][0]);
+            hi = std::max(hi, at[k][0]);
+        }
+        const double clamped = std::clamp(*p, lo, hi);
+        const bool inside = clamped == *p;
+        *p = clamped;
+        *q = 0.0;
+        return inside;
     }
-    return inside;
+    double area = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double* a = at[k];
+        const double* b = at[(k + 1) % n];
+        area += a[0] * b[1] - a[1] * b[0];
+    }
+    const double turn = area >= 0.0 ? 1.0 : -1.0;
+    for (int k = 0; k < n; ++k) {
+        const double* a = at[k];
+        const double* b = at[(k + 1) % n];
+        const double ex = b[0] - a[0], ey = b[1] - a[1];
+        if (turn * (ex * (*q - a[1]) - ey * (*p - a[0])) < 0.0)
+            return clampToBoundary(n, at, p, q);
+    }
+    return true;
 }
 
 // What the contact's motion is made of: the relative velocity of the contact points along
@@ -240,14 +263,13 @@ struct Motion {
 
 struct Frame {
     D3 n, t[2];
-    const Region* region;
     D3 r[2]; // contact point from each centre of mass
 };
 
 Motion motionOf(const Frame& f, const D3& velocity, const D3& spin) {
     const D3 slope = cross(f.n, spin);
-    return {{dot(velocity, f.n), dot(velocity, f.t[0]), dot(velocity, f.t[1]),
-             dot(slope, f.region->axis[0]), dot(slope, f.region->axis[1]), dot(spin, f.n)}};
+    return {{dot(velocity, f.n), dot(velocity, f.t[0]), dot(velocity, f.t[1]), dot(slope, f.t[0]),
+             dot(slope, f.t[1]), dot(spin, f.n)}};
 }
 
 // The change of the motion per impulse J at the contact point with the couple C (torque on
@@ -266,6 +288,17 @@ Motion change(const Contact& c, const Frame& f, const D3& impulse, const D3& cou
         spin = spin + turn;
     }
     return motionOf(f, velocity, spin);
+}
+
+// The change of the relative spin about the normal alone (rad/s) for the same impulse and
+// couple: as change's, without the velocities no one asks for.
+double spinChange(const Contact& c, const Frame& f, const D3& impulse, const D3& couple) {
+    const RigidBody* bodies[2] = {c.body0, c.body1};
+    D3 spin;
+    for (int b = 0; b < 2; ++b)
+        spin =
+            spin + apply(bodies[b]->current->inverseInertiaWorld, cross(f.r[b], impulse) + couple);
+    return dot(spin, f.n);
 }
 
 PressurePoint worstCorner(const Contact& c) {
@@ -340,7 +373,6 @@ SupportPlan planSupport(const Contact& c, const ContactScales& scales) {
 
     Frame f;
     f.n = d3(c.normal);
-    f.region = &g;
     f.t[0] = g.axis[0];
     f.t[1] = g.axis[1];
     Vec3 r0, r1;
@@ -367,21 +399,12 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     if (plan.dims == 0 || !plan.fitted)
         return worstCorner(c);
     const int dims = plan.dims;
-    Region g;
-    g.dims = dims;
-    for (int a = 0; a < 2; ++a)
-        g.axis[a] = load(plan.axis[a]);
-    for (int k = 0; k < Contact::SupportCornersAtMost; ++k) {
-        g.at[k][0] = plan.at[k][0];
-        g.at[k][1] = plan.at[k][1];
-    }
     const double* fit = plan.fit;
 
     Frame f;
     f.n = d3(c.normal);
-    f.region = &g;
-    f.t[0] = g.axis[0];
-    f.t[1] = g.axis[1];
+    f.t[0] = load(plan.axis[0]);
+    f.t[1] = load(plan.axis[1]);
     f.r[0] = load(plan.offset[0]);
     f.r[1] = load(plan.offset[1]);
     const Motion now = motionOf(f, d3(c.relativeVelocity), d3(c.relativeSpin));
@@ -393,25 +416,42 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     // Sliding: the impulse along the normal tilted against the sliding direction by mu, with
     // a couple (j times the pressure point's offset, crossed with the normal) per axis.
     const double slide = std::hypot(now.v[1], now.v[2]);
+    const bool sliding = slide >= plan.slidingSpeed;
     D3 direction = f.n;
-    if (slide >= plan.slidingSpeed)
+    if (sliding)
         direction = direction - (mu / slide) * (now.v[1] * f.t[0] + now.v[2] * f.t[1]);
     Motion columns[kMaxUnknowns];
-    columns[0] = change(c, f, direction, D3{});
+    // Without sliding the push is along the normal, whose column the plan holds: the system is
+    // the plan's too, eliminated once for all the rounds that find the pair so.
+    columns[0] = sliding ? change(c, f, direction, D3{}) : motionAt(plan.change[0]);
     for (int a = 0; a < dims; ++a)
         columns[1 + a] = motionAt(plan.change[3 + a]);
     double k[kMaxUnknowns][kMaxUnknowns], want[kMaxUnknowns], x[kMaxUnknowns] = {};
     const int rows[3] = {0, slopes[0], slopes[1]};
-    for (int i = 0; i <= dims; ++i) {
-        for (int j = 0; j <= dims; ++j)
-            k[i][j] = columns[j].v[rows[i]];
+    const auto fill = [&] {
+        for (int i = 0; i <= dims; ++i) {
+            for (int j = 0; j <= dims; ++j)
+                k[i][j] = columns[j].v[rows[i]];
+        }
+    };
+    for (int i = 0; i <= dims; ++i)
         want[i] = wanted[rows[i]] - now.v[rows[i]];
+    bool found = false;
+    if (sliding) {
+        fill();
+        found = solve(dims + 1, k, want, x);
+    } else {
+        Elimination& system = planned->normalPush;
+        if (!system.made) {
+            fill();
+            system = eliminate(dims + 1, k);
+        }
+        found = solveEliminated(system, want, x);
     }
-    bool found = solve(dims + 1, k, want, x);
     D3 impulse = x[0] * direction;
     double u[2] = {x[1], dims == 2 ? x[2] : 0.0};
     bool stick = false;
-    if (found && slide >= plan.slidingSpeed) {
+    if (found && sliding) {
         // Friction that would reverse the sliding does work: stick instead.
         double after[2] = {now.v[1], now.v[2]};
         for (int j = 0; j <= dims; ++j) {
@@ -469,25 +509,25 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     if (!found || !(push > 0.0))
         return worstCorner(c);
     double p = u[0] / push, q = u[1] / push;
-    if (!clampToRegion(c, g, &p, &q)) {
+    if (!clampToRegion(c.supportCount, dims, plan.at, &p, &q)) {
         // The pair would have to pull somewhere: it rocks onto the region's edge. Unless that
         // point of the edge already goes as fast as it must: pushing there would change
         // nothing (or pull), while a corner beyond it, turning onto the other body, kept
         // approaching round after round.
-        const D3 edge = p * g.axis[0] + q * g.axis[1];
+        const D3 edge = p * f.t[0] + q * f.t[1];
         const double least = fit[0] + fit[1] * p + fit[2] * q;
         const double there = now.v[0] + dot(d3(c.relativeSpin), cross(edge, f.n));
         if (!(there < least))
             return worstCorner(c);
         return {toVec3(edge), static_cast<float>(least), Vec3{}, Vec3{}, false};
     }
-    const D3 at = p * g.axis[0] + q * g.axis[1];
-    D3 couple = cross(u[0] * g.axis[0] + u[1] * g.axis[1], f.n) + twist * f.n;
+    const D3 at = p * f.t[0] + q * f.t[1];
+    D3 couple = cross(u[0] * f.t[0] + u[1] * f.t[1], f.n) + twist * f.n;
     if (!twistHeld && dims == 2 && mu > 0.0f && plan.change[5][5] > 0.0) {
         // Turning about the normal that sticking did not hold: Coulomb friction over the area
         // brakes it with at most mu times the push times the mean distance, and never past a
         // stop. A push at the centre of pressure alone left a spinning body spinning.
-        const double spin = now.v[5] + change(c, f, impulse, couple).v[5];
+        const double spin = now.v[5] + spinChange(c, f, impulse, couple);
         const double most = mu * push * plan.twistReach;
         couple = couple + std::clamp(-spin / plan.change[5][5], -most, most) * f.n;
     }

@@ -58,9 +58,11 @@ struct SupportPlan {
         // then (a right-hand side is swapped as it goes, as the matrix was).
         double lu[6][6] = {};
     };
-    // The sticking systems, with the turning about the normal held (0) or left free (1): they
+    // The system of a push along the normal (no sliding to tilt it) with its couples, and the
+    // sticking systems, with the turning about the normal held (0) or left free (1): they
     // depend on the plan alone, and a pair resting on an area is solved with them round after
     // round.
+    Elimination normalPush;
     Elimination sticking[2];
 };
 SupportPlan planSupport(const Contact& c, const ContactScales& scales);

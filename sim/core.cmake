@@ -11,6 +11,7 @@ add_library(kestrel_sim STATIC
   ${CMAKE_CURRENT_LIST_DIR}/contact_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/step_limit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/meeting_pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/island_plan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/island_stepper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sleep_keeper.cpp

@@ -6,6 +6,7 @@
 
 #include "math/pair_key.h"
 #include "sim/island_detection.h"
+#include "sim/meeting_pass.h"
 #include "sim/rigid_body.h"
 #include "sim/simulation.h"
 
@@ -309,7 +310,7 @@ void IslandStepper::runIsland(Simulation& sim, IslandDetection& det, Run& run, i
                 entries[i].body->swapStates();
             context.statesAccepted();
             reached = trial;
-            trial = h;
+            trial = MeetingPass::nextTrial(context, reached, h);
         } else if (r == DetectIntersect) {
             const float halved = (trial + reached) * 0.5f;
             if (halved == trial || halved == reached) {

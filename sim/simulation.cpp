@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "sim/meeting_pass.h"
+
 Simulation::Simulation(std::unique_ptr<ContactModel> model)
     : contactModel(model ? std::move(model) : std::make_unique<ContactModel>()) {
     entries.reserve(100);
@@ -179,7 +181,7 @@ bool Simulation::worldSubStep(float h) {
             }
             contactModel->statesAccepted();
             reached = trial;
-            trial = h;
+            trial = MeetingPass::nextTrial(*contactModel, reached, h);
         } else if (r == DetectIntersect) {
             const float halved = (trial + reached) * 0.5f;
             if (halved == trial || halved == reached) {
