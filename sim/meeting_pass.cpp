@@ -7,7 +7,7 @@
 #include "sim/rigid_body.h"
 
 float MeetingPass::limit(const ContactModel& model, float rest) {
-    if (model.pairsDetection != model.detections)
+    if (model.trace.pairsDetection != model.trace.detections)
         return rest; // the contact list is of an earlier detection
     const float fast = model.bounceThresholdInForce();
     float pass = rest;

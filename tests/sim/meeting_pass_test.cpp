@@ -47,8 +47,8 @@ TEST(MeetingPass, OnlyPairsClosingFastWithinReachShortenThePass) {
         for (int i = 0; i < 2; ++i)
             vec3Cross(&c.supportLever[i], &c.supportOffset[i], &c.normal);
         model.contacts = {c};
-        model.detections = 7;
-        model.pairsDetection = k.stale ? 6 : 7;
+        model.trace.detections = 7;
+        model.trace.pairsDetection = k.stale ? 6 : 7;
         EXPECT_FLOAT_EQ(MeetingPass::limit(model, rest), k.pass) << k.what;
     }
 }
