@@ -247,13 +247,17 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     const float e = c->approachSpeed < bounceThresholdInForce() ? 0.0f : restitution(i0, i1);
     if (c->apart && e > 0.0f)
         approaches_.remember(pairKey(i0, i1), c->approachSpeed);
+    if (!w->stickMade) {
+        w->stick = mu > 0.0f ? stickVelocity(*c) : Vec3{};
+        w->stickMade = true;
+    }
     // An impact rebounds from the contact point, where the pair meets first. Once that point
     // no longer approaches, corners of the region still may (a face turning onto the other):
     // they meet without rebound.
     const bool impact =
         e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - approachSlack();
     if (impact || c->supportCount < 2) {
-        resolveAtPoint(c, mu, e, w->offset, &w->frame);
+        keepAnchor(*c, w->offset, resolveAtPoint(c, mu, e, w->offset, w->stick, &w->frame));
         return;
     }
     // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
@@ -262,7 +266,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
         w->plan = static_cast<int>(plans->size());
         plans->push_back(planSupport(*c, scales()));
     }
-    const PressurePoint at = pressurePoint(*c, mu, &(*plans)[w->plan]);
+    const PressurePoint at = pressurePoint(*c, mu, w->stick, &(*plans)[w->plan]);
     const Vec3& shift = at.offset;
     if (at.solved) {
         // The push spread over the region: its resultant at the contact point and the couple
@@ -273,6 +277,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
         }
         commit(*c, afterImpulse(*c, w->offset, at.impulse, at.couple));
         evaluateAt(c, w->offset);
+        keepAnchor(*c, w->offset, at.grip);
         return;
     }
     const Vec3 point0 = c->point0, point1 = c->point1;
@@ -284,22 +289,60 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     const Vec3 shifted[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
     evaluateAt(c, shifted);
     PointFrame frame;
-    resolveAtPoint(c, mu, 0.0f, shifted, &frame);
+    const Grip grip = resolveAtPoint(c, mu, 0.0f, shifted, w->stick, &frame);
     c->point0 = point0;
     c->point1 = point1;
     c->leastNormalVelocity = least;
     evaluateAt(c, w->offset);
+    keepAnchor(*c, w->offset, grip);
 }
 
-void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2],
+Vec3 ContactModel::stickVelocity(const Contact& c) {
+    const std::uint64_t pair = pairKey(c.body0->sceneIndex, c.body1->sceneIndex);
+    const StickAnchors::Anchor* anchor = anchors_.find(pair);
+    if (!anchor)
+        return Vec3{};
+    // The anchor's points on the accepted states, world frame, m.
+    const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
+    const Vec3& on0 = lowerFirst ? anchor->atLower : anchor->atHigher;
+    const Vec3& on1 = lowerFirst ? anchor->atHigher : anchor->atLower;
+    const Vec3 drift = minus(plus(c.body0->current->position, offset(c.body0, &on0)),
+                             plus(c.body1->current->position, offset(c.body1, &on1)));
+    // Rolling takes the anchor's points apart along the normal long before it moves them
+    // along the plane: letting go then leaves rolling free.
+    if (!(dotted(drift, drift) <= scales().stickReach() * scales().stickReach())) {
+        anchors_.forget(pair);
+        return Vec3{};
+    }
+    if (!(subStepLength > 0.0f))
+        return Vec3{};
+    const Vec3 along = minus(drift, times(dotted(drift, c.normal), c.normal));
+    return times(-StickRecovery / subStepLength, along);
+}
+
+void ContactModel::keepAnchor(const Contact& c, const Vec3 r[2], Grip grip) {
+    const std::uint64_t pair = pairKey(c.body0->sceneIndex, c.body1->sceneIndex);
+    if (grip != Grip::Stuck || anchors_.find(pair))
+        return;
+    // The points meet at body0's contact point: there on body0, and that place on body1.
+    const Vec3 at = plus(c.body0->current->position, r[0]);
+    const Vec3 on0 = inverseRotate(c.body0, r[0]);
+    const Vec3 on1 = inverseRotate(c.body1, minus(at, c.body1->current->position));
+    const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
+    anchors_.set(pair,
+                 lowerFirst ? StickAnchors::Anchor{on0, on1} : StickAnchors::Anchor{on1, on0});
+}
+
+Grip ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,
                                   PointFrame* frame) {
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
         evaluateAt(c, r);
-        return;
+        return Grip::Still;
     }
     const Vec3& n = c->normal;
-    const Vec3& u = c->relativeVelocity;
+    // Tangential velocities count from the one friction aims at.
+    const Vec3 u = minus(c->relativeVelocity, stick);
 
     if (!frame->made) {
         frame->tangent = firstTangent(n, r[0]);
@@ -316,7 +359,8 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
 
     // Sliding impulse: along the normal tilted against the sliding direction by mu.
     Vec3 d = n;
-    if (!(static_cast<double>(s) < scales().approachSpeed())) {
+    const bool sliding = !(static_cast<double>(s) < scales().approachSpeed());
+    if (sliding) {
         Vec3 slide, a, b;
         vec3Scale(&a, &t1, vt1);
         vec3Scale(&b, &t2, vt2);
@@ -334,10 +378,12 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
     Outcome o = afterImpulse(*c, r, impulse);
 
     // Friction that reverses the tangential motion would do work: stick instead, with the
-    // impulse that leaves no tangential velocity and -e times the normal one.
-    const float after1 = vec3Dot(&o.relativeVelocity, &t1);
-    const float after2 = vec3Dot(&o.relativeVelocity, &t2);
-    if (frictionReverses(vt1, vt2, after1, after2)) {
+    // impulse that leaves the tangential velocity aimed at and -e times the normal one.
+    const Vec3 after = minus(o.relativeVelocity, stick);
+    const float after1 = vec3Dot(&after, &t1);
+    const float after2 = vec3Dot(&after, &t2);
+    const bool stuck = frictionReverses(vt1, vt2, after1, after2);
+    if (stuck) {
         if (!frame->inverted) {
             // A singular K leaves the identity: D itself is applied.
             mat4Inverse(&frame->inverse, &k);
@@ -355,13 +401,14 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
     }
     if (!vec3Finite(impulse)) {
         ++stats.nonFiniteImpulses;
-        return;
+        return Grip::Still;
     }
     commit(*c, o);
     // The stored velocities must describe the committed states: a second resolution from
     // stale ones would apply the whole impulse again (a dropped e = 0 cube left as fast as it
     // came).
     evaluateAt(c, r);
+    return stuck ? Grip::Stuck : sliding ? Grip::Slid : Grip::Still;
 }
 
 bool ContactModel::reachedSince(const Contact& c, const Working& w) const {

@@ -10,6 +10,10 @@ template <class T> bool frictionReverses(T before1, T before2, T after1, T after
     return after1 * before1 + after2 * before2 < T(0);
 }
 
+// What friction did at a contact: nothing to speak of (no slip, or none asked for), held the
+// contact points together, or let them slide.
+enum class Grip { Still, Stuck, Slid };
+
 // The normal velocity of support corner k of the contact, m/s (negative: approaching).
 float supportNormalVelocity(const Contact& c, int k);
 
@@ -23,6 +27,7 @@ struct PressurePoint {
     Vec3 impulse;
     Vec3 couple;
     bool solved = false;
+    Grip grip = Grip::Still; // of the solved impulse
 };
 
 // What the centre of pressure is found from that impulses on the pair do not change: the region
@@ -71,5 +76,6 @@ SupportPlan planSupport(const Contact& c, const ContactScales& scales);
 // by an impulse off its centre. When no point of the region can do that (the pair turns away from
 // part of it, or the point lies outside), the nearest point of the region, or the corner that
 // approaches most. The contact point itself for a contact without a region.
-// From a plan of the contact made on the present positions.
-PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* plan);
+// From a plan of the contact made on the present positions. Friction aims the tangential
+// relative velocity at the contact point at `aim` (world, m/s; in the contact plane).
+PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, SupportPlan* plan);
