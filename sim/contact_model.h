@@ -47,7 +47,7 @@ class ContactModel {
     static constexpr float GapRelaxation = 0.25f;
     // Share of the way a sticking contact slipped from its anchor that friction takes back
     // over one sub-step.
-    static constexpr float StickRecovery = 0.5f;
+    static constexpr float StickRecovery = 0.25f;
 
     virtual ~ContactModel() = default;
 
@@ -185,8 +185,8 @@ class ContactModel {
                         PointFrame* frame);
     // The velocity that takes the contact back to its anchor (m/s), forgetting an anchor it
     // has left; and the anchor's update once the contact stuck or slid.
-    Vec3 stickVelocity(const Contact& c);
-    void keepAnchor(const Contact& c, const Vec3 r[2], Grip grip);
+    Vec3 stickVelocity(const Contact& c, const Vec3 r[2]);
+    void keepAnchor(const Contact& c, Grip grip);
     int tableSize_ = 0;
     Vec3 gravity_{0.0f, 0.0f, -9.8f}; // m/s^2
     float maxStep_ = 0.01f;           // s

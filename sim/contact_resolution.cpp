@@ -248,7 +248,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     if (c->apart && e > 0.0f)
         approaches_.remember(pairKey(i0, i1), c->approachSpeed);
     if (!w->stickMade) {
-        w->stick = mu > 0.0f ? stickVelocity(*c) : Vec3{};
+        w->stick = mu > 0.0f ? stickVelocity(*c, w->offset) : Vec3{};
         w->stickMade = true;
     }
     // An impact rebounds from the contact point, where the pair meets first. Once that point
@@ -257,7 +257,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     const bool impact =
         e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - approachSlack();
     if (impact || c->supportCount < 2) {
-        keepAnchor(*c, w->offset, resolveAtPoint(c, mu, e, w->offset, w->stick, &w->frame));
+        keepAnchor(*c, resolveAtPoint(c, mu, e, w->offset, w->stick, &w->frame));
         return;
     }
     // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
@@ -277,7 +277,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
         }
         commit(*c, afterImpulse(*c, w->offset, at.impulse, at.couple));
         evaluateAt(c, w->offset);
-        keepAnchor(*c, w->offset, at.grip);
+        keepAnchor(*c, at.grip);
         return;
     }
     const Vec3 point0 = c->point0, point1 = c->point1;
@@ -294,43 +294,55 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     c->point1 = point1;
     c->leastNormalVelocity = least;
     evaluateAt(c, w->offset);
-    keepAnchor(*c, w->offset, grip);
+    keepAnchor(*c, grip);
 }
 
-Vec3 ContactModel::stickVelocity(const Contact& c) {
+Vec3 ContactModel::stickVelocity(const Contact& c, const Vec3 r[2]) {
     const std::uint64_t pair = pairKey(c.body0->sceneIndex, c.body1->sceneIndex);
     const StickAnchors::Anchor* anchor = anchors_.find(pair);
     if (!anchor)
         return Vec3{};
-    // The anchor's points on the accepted states, world frame, m.
     const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
-    const Vec3& on0 = lowerFirst ? anchor->atLower : anchor->atHigher;
-    const Vec3& on1 = lowerFirst ? anchor->atHigher : anchor->atLower;
-    const Vec3 drift = minus(plus(c.body0->current->position, offset(c.body0, &on0)),
-                             plus(c.body1->current->position, offset(c.body1, &on1)));
-    // Rolling takes the anchor's points apart along the normal long before it moves them
-    // along the plane: letting go then leaves rolling free.
-    if (!(dotted(drift, drift) <= scales().stickReach() * scales().stickReach())) {
+    const RigidBody* lower = lowerFirst ? c.body0 : c.body1;
+    const RigidBody* higher = lowerFirst ? c.body1 : c.body0;
+    // Body0's contact point (world, m) as the higher body carries it, and where the lower
+    // body would have carried it had the pair kept its placement since it stuck.
+    const Vec3 at = plus(c.body0->current->position, r[0]);
+    const Vec3 onHigher = inverseRotate(higher, minus(at, higher->current->position));
+    const Vec3 onLower = plus(transformed(anchor->turn, onHigher), anchor->shift);
+    const Vec3 kept = plus(lower->current->position, offset(lower, &onLower));
+    const Vec3 slip = lowerFirst ? minus(kept, at) : minus(at, kept); // body0's less body1's
+    // And the higher body's centre against where that placement puts it: rolling, or turning
+    // onto another face, moves it while the contact point hardly slips, and the old placement
+    // would then pull the contact point along a path it no longer has. Holding only small
+    // departures leaves rolling free.
+    const Vec3 centre = minus(higher->current->position,
+                              plus(lower->current->position, offset(lower, &anchor->shift)));
+    const float reach = scales().stickReach();
+    if (!(dotted(slip, slip) <= reach * reach) || !(dotted(centre, centre) <= reach * reach)) {
         anchors_.forget(pair);
         return Vec3{};
     }
     if (!(subStepLength > 0.0f))
         return Vec3{};
-    const Vec3 along = minus(drift, times(dotted(drift, c.normal), c.normal));
+    const Vec3 along = minus(slip, times(dotted(slip, c.normal), c.normal));
     return times(-StickRecovery / subStepLength, along);
 }
 
-void ContactModel::keepAnchor(const Contact& c, const Vec3 r[2], Grip grip) {
+void ContactModel::keepAnchor(const Contact& c, Grip grip) {
     const std::uint64_t pair = pairKey(c.body0->sceneIndex, c.body1->sceneIndex);
     if (grip != Grip::Stuck || anchors_.find(pair))
         return;
-    // The points meet at body0's contact point: there on body0, and that place on body1.
-    const Vec3 at = plus(c.body0->current->position, r[0]);
-    const Vec3 on0 = inverseRotate(c.body0, r[0]);
-    const Vec3 on1 = inverseRotate(c.body1, minus(at, c.body1->current->position));
+    // The higher body's placement in the lower body's frame: R_l^T R_h and R_l^T (p_h - p_l).
     const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
-    anchors_.set(pair,
-                 lowerFirst ? StickAnchors::Anchor{on0, on1} : StickAnchors::Anchor{on1, on0});
+    const RigidBody* lower = lowerFirst ? c.body0 : c.body1;
+    const RigidBody* higher = lowerFirst ? c.body1 : c.body0;
+    StickAnchors::Anchor anchor;
+    Mat4 back;
+    mat4Transpose(&back, &lower->current->rotation);
+    mat4Multiply(&anchor.turn, &back, &higher->current->rotation);
+    anchor.shift = inverseRotate(lower, minus(higher->current->position, lower->current->position));
+    anchors_.set(pair, anchor);
 }
 
 Grip ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,

@@ -23,7 +23,7 @@ struct ContactScales {
     static constexpr float QuietShare = 0.5f;
     // A sticking contact whose points have moved apart farther than this share since they
     // stuck has let go (it rolled, slid or parted): friction no longer pulls it back.
-    static constexpr float StickReachShare = 0.25f;
+    static constexpr float StickReachShare = 0.5f;
 
     // Shares of the tolerance per longest step (a speed).
     // Normal velocities closer to the wanted one than this are rounding noise left by the

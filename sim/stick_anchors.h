@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "math/mat4.h"
 #include "math/vec3.h"
 
 // Where the points of each sticking contact met, so that friction can hold the contact there
@@ -13,10 +14,11 @@
 // scene indices.
 class StickAnchors {
   public:
-    // The point where the contact stuck, in the coordinates of each body (m, from its centre
-    // of mass): `atLower` on the body with the lower scene index, `atHigher` on the other.
+    // The pair's placement when the contact stuck: the rotation and the centre of mass (m) of
+    // the body with the higher scene index in the coordinates of the other.
     struct Anchor {
-        Vec3 atLower, atHigher;
+        Mat4 turn;
+        Vec3 shift;
     };
     const Anchor* find(std::uint64_t pair) const;
     void set(std::uint64_t pair, const Anchor& anchor) { anchors_[pair] = anchor; }
