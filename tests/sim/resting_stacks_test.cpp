@@ -128,7 +128,7 @@ TEST_P(RestingStacks, ThoseThatStandComeToRestAndThoseThatFallFall) {
         const float drop = (top - cubes.back()->current->position.z) / setting.scale;
         if (k.stands) {
             EXPECT_LE(stray, mm) << k.name << ": still moves " << stray / mm
-                                 << " mm in the second from " << second << " s";
+                                 << " mm in the second from " << std::min(second, 9) << " s";
             EXPECT_LT(drop, 0.01f) << k.name;
         } else {
             EXPECT_GT(drop, 1.0f) << k.name << ": its top cube fell only " << drop << " m";
@@ -144,10 +144,11 @@ TEST_P(RestingStacks, APileDoesNotCreepBeforeItIsStruck) {
     std::vector<RigidBody*> pile;
     ContactScene s = sceneOf(setting, across(0.0f), &pile);
     Vec3 above{0.1f * setting.scale, 0.0f, 5.5f * setting.scale};
-    s.cube(above, 0.0f, {0, 0, 1}, 1.0f, setting.scale);
+    const RigidBody* falling = s.cube(above, 0.0f, {0, 0, 1}, 1.0f, setting.scale);
     s.run(0.25f); // the placing gaps close
     // Under 1 mm/s over the half second before the strike.
     EXPECT_LE(largestStray(s, pile, 0.5f), 0.5f * mm);
+    EXPECT_GT(falling->current->position.z, pile.back()->current->position.z + setting.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLengths, RestingStacks,
