@@ -180,13 +180,13 @@ class ContactModel {
     // How fast gravity makes the contact's points approach, m/s^2.
     float approachAcceleration(const Contact& c) const;
     // The impulse at the contact point as it stands, friction aiming the tangential relative
-    // velocity at `stick` (m/s); says whether the contact stuck or slid.
-    Grip resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,
+    // velocity at `stick` (m/s); whether the contact stuck.
+    bool resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,
                         PointFrame* frame);
     // The velocity that takes the contact back to its anchor (m/s), forgetting an anchor it
-    // has left; and the anchor's update once the contact stuck or slid.
+    // has left; and the anchor a contact that stuck without one takes.
     Vec3 stickVelocity(const Contact& c, const Vec3 r[2]);
-    void keepAnchor(const Contact& c, Grip grip);
+    void keepAnchor(const Contact& c, bool stuck);
     int tableSize_ = 0;
     Vec3 gravity_{0.0f, 0.0f, -9.8f}; // m/s^2
     float maxStep_ = 0.01f;           // s

@@ -277,7 +277,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
         }
         commit(*c, afterImpulse(*c, w->offset, at.impulse, at.couple));
         evaluateAt(c, w->offset);
-        keepAnchor(*c, at.grip);
+        keepAnchor(*c, at.stuck);
         return;
     }
     const Vec3 point0 = c->point0, point1 = c->point1;
@@ -289,12 +289,12 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     const Vec3 shifted[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
     evaluateAt(c, shifted);
     PointFrame frame;
-    const Grip grip = resolveAtPoint(c, mu, 0.0f, shifted, w->stick, &frame);
+    const bool stuck = resolveAtPoint(c, mu, 0.0f, shifted, w->stick, &frame);
     c->point0 = point0;
     c->point1 = point1;
     c->leastNormalVelocity = least;
     evaluateAt(c, w->offset);
-    keepAnchor(*c, grip);
+    keepAnchor(*c, stuck);
 }
 
 Vec3 ContactModel::stickVelocity(const Contact& c, const Vec3 r[2]) {
@@ -329,9 +329,9 @@ Vec3 ContactModel::stickVelocity(const Contact& c, const Vec3 r[2]) {
     return times(-StickRecovery / subStepLength, along);
 }
 
-void ContactModel::keepAnchor(const Contact& c, Grip grip) {
+void ContactModel::keepAnchor(const Contact& c, bool stuck) {
     const std::uint64_t pair = pairKey(c.body0->sceneIndex, c.body1->sceneIndex);
-    if (grip != Grip::Stuck || anchors_.find(pair))
+    if (!stuck || anchors_.find(pair))
         return;
     // The higher body's placement in the lower body's frame: R_l^T R_h and R_l^T (p_h - p_l).
     const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
@@ -345,12 +345,12 @@ void ContactModel::keepAnchor(const Contact& c, Grip grip) {
     anchors_.set(pair, anchor);
 }
 
-Grip ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,
+bool ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,
                                   PointFrame* frame) {
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
         evaluateAt(c, r);
-        return Grip::Still;
+        return false;
     }
     const Vec3& n = c->normal;
     // Tangential velocities count from the one friction aims at.
@@ -371,8 +371,7 @@ Grip ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
 
     // Sliding impulse: along the normal tilted against the sliding direction by mu.
     Vec3 d = n;
-    const bool sliding = !(static_cast<double>(s) < scales().approachSpeed());
-    if (sliding) {
+    if (!(static_cast<double>(s) < scales().approachSpeed())) {
         Vec3 slide, a, b;
         vec3Scale(&a, &t1, vt1);
         vec3Scale(&b, &t2, vt2);
@@ -413,14 +412,14 @@ Grip ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
     }
     if (!vec3Finite(impulse)) {
         ++stats.nonFiniteImpulses;
-        return Grip::Still;
+        return false;
     }
     commit(*c, o);
     // The stored velocities must describe the committed states: a second resolution from
     // stale ones would apply the whole impulse again (a dropped e = 0 cube left as fast as it
     // came).
     evaluateAt(c, r);
-    return stuck ? Grip::Stuck : sliding ? Grip::Slid : Grip::Still;
+    return stuck;
 }
 
 bool ContactModel::reachedSince(const Contact& c, const Working& w) const {

@@ -21,8 +21,9 @@ struct ContactScales {
     static constexpr float PointRegionShare = 1e-3f;
     // A body that moves less than this share keeps its contacts as they were (sleep).
     static constexpr float QuietShare = 0.5f;
-    // A sticking contact whose points have moved apart farther than this share since they
-    // stuck has let go (it rolled, slid or parted): friction no longer pulls it back.
+    // A sticking contact whose pair has left the placement it stuck in by more than this share,
+    // at the contact point or at a centre of mass, has let go (it slid, rolled or parted):
+    // friction no longer pulls it back.
     static constexpr float StickReachShare = 0.5f;
 
     // Shares of the tolerance per longest step (a speed).

@@ -493,11 +493,10 @@ PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, Support
         const double most = mu * push * plan.twistReach;
         couple = couple + std::clamp(-spin / plan.change[5][5], -most, most) * f.n;
     }
-    const Grip grip = stick ? Grip::Stuck : slide >= plan.slidingSpeed ? Grip::Slid : Grip::Still;
     return {toVec3(at),
             static_cast<float>(fit[0] + fit[1] * p + fit[2] * q),
             toVec3(impulse),
             toVec3(couple),
             true,
-            grip};
+            stick};
 }

@@ -10,10 +10,6 @@ template <class T> bool frictionReverses(T before1, T before2, T after1, T after
     return after1 * before1 + after2 * before2 < T(0);
 }
 
-// What friction did at a contact: nothing to speak of (no slip, or none asked for), held the
-// contact points together, or let them slide.
-enum class Grip { Still, Stuck, Slid };
-
 // The normal velocity of support corner k of the contact, m/s (negative: approaching).
 float supportNormalVelocity(const Contact& c, int k);
 
@@ -27,7 +23,7 @@ struct PressurePoint {
     Vec3 impulse;
     Vec3 couple;
     bool solved = false;
-    Grip grip = Grip::Still; // of the solved impulse
+    bool stuck = false; // the solved impulse holds the contact points together
 };
 
 // What the centre of pressure is found from that impulses on the pair do not change: the region
