@@ -68,6 +68,7 @@ void ContactModel::recallApproaches() {
             c.approachSpeed = std::max(c.approachSpeed, approaches_.recall(pair));
     }
     approaches_.keepOnly(listed_);
+    anchors_.keepOnly(listed_);
 }
 
 float ContactModel::leastVelocity(float gap, float trailing, bool apart) const {

@@ -16,6 +16,7 @@
 #include "sim/island_detection.h"
 #include "sim/overlap_book.h"
 #include "sim/pair_materials.h"
+#include "sim/stick_anchors.h"
 
 class RigidBody;
 
@@ -39,6 +40,9 @@ class ContactModel {
     static constexpr float SlackShare = 0.1f;
     // Share of the difference between gap and resting gap that one pass may take up.
     static constexpr float GapRelaxation = 0.25f;
+    // Share of the way a sticking contact slipped from its anchor that friction takes back
+    // over one sub-step.
+    static constexpr float StickRecovery = 0.25f;
 
     virtual ~ContactModel() = default;
 
@@ -85,6 +89,7 @@ class ContactModel {
     void forgetAcceptedStates() {
         overlaps.known = false;
         approaches_.clear();
+        anchors_.clear();
         lag_ = 0.0f;
         previousPass_ = -1.0f;
     }
@@ -138,6 +143,10 @@ class ContactModel {
         unsigned seen[2] = {0, 0}; // the bodies' impulse counts at that evaluation
         bool evaluated = false;
         int plan = -1; // into the resolution's plans, made when first asked for
+        // The tangential relative velocity friction holds the contact points to (m/s): what
+        // takes the slip since the pair's anchor back, or 0.
+        Vec3 stick;
+        bool stickMade = false;
     };
     void evaluateAt(Contact* c, const Vec3 offset[2]);
     void resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans);
@@ -156,8 +165,14 @@ class ContactModel {
     float leastVelocity(float gap, float trailing, bool apart) const;
     // How fast gravity makes the contact's points approach, m/s^2.
     float approachAcceleration(const Contact& c) const;
-    // The impulse at the contact point as it stands.
-    void resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], PointFrame* frame);
+    // The impulse at the contact point as it stands, friction aiming the tangential relative
+    // velocity at `stick` (m/s); whether the contact stuck.
+    bool resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,
+                        PointFrame* frame);
+    // The velocity that takes the contact back to its anchor (m/s), forgetting an anchor it
+    // has left; and the anchor a contact that stuck without one takes.
+    Vec3 stickVelocity(const Contact& c, const Vec3 r[2]);
+    void keepAnchor(const Contact& c, bool stuck);
     Vec3 gravity_{0.0f, 0.0f, -9.8f}; // m/s^2
     float maxStep_ = 0.01f;           // s
     float lag_ = 0.0f;                // s
@@ -169,6 +184,8 @@ class ContactModel {
     void recallApproaches();
     // The approaches remembered, for island contexts that each take their own pairs' share.
     ApproachMemory& approaches() { return approaches_; }
+    // The sticking contacts' anchors, shared out among islands as the approaches are.
+    StickAnchors& stickAnchors() { return anchors_; }
     // The integrator's lag as the passes so far left it: each island of bodies has passes of
     // its own, and carries it from one of its sub-steps to the next.
     struct PassLag {
@@ -183,5 +200,6 @@ class ContactModel {
 
   private:
     ApproachMemory approaches_;
+    StickAnchors anchors_;
     std::vector<std::uint64_t> listed_;
 };

@@ -248,13 +248,17 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
         c->approachSpeed < bounceThresholdInForce() ? 0.0f : materials.restitution(i0, i1);
     if (c->apart && e > 0.0f)
         approaches_.remember(pairKey(i0, i1), c->approachSpeed);
+    if (!w->stickMade) {
+        w->stick = mu > 0.0f ? stickVelocity(*c, w->offset) : Vec3{};
+        w->stickMade = true;
+    }
     // An impact rebounds from the contact point, where the pair meets first. Once that point
     // no longer approaches, corners of the region still may (a face turning onto the other):
     // they meet without rebound.
     const bool impact =
         e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - approachSlack();
     if (impact || c->supportCount < 2) {
-        resolveAtPoint(c, mu, e, w->offset, &w->frame);
+        keepAnchor(*c, resolveAtPoint(c, mu, e, w->offset, w->stick, &w->frame));
         return;
     }
     // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
@@ -263,7 +267,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
         w->plan = static_cast<int>(plans->size());
         plans->push_back(planSupport(*c, scales()));
     }
-    const PressurePoint at = pressurePoint(*c, mu, &(*plans)[w->plan]);
+    const PressurePoint at = pressurePoint(*c, mu, w->stick, &(*plans)[w->plan]);
     const Vec3& shift = at.offset;
     if (at.solved) {
         // The push spread over the region: its resultant at the contact point and the couple
@@ -274,6 +278,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
         }
         commit(*c, afterImpulse(*c, w->offset, at.impulse, at.couple));
         evaluateAt(c, w->offset);
+        keepAnchor(*c, at.stuck);
         return;
     }
     const Vec3 point0 = c->point0, point1 = c->point1;
@@ -285,22 +290,72 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     const Vec3 shifted[2] = {offset(c->body0, &c->point0), offset(c->body1, &c->point1)};
     evaluateAt(c, shifted);
     PointFrame frame;
-    resolveAtPoint(c, mu, 0.0f, shifted, &frame);
+    const bool stuck = resolveAtPoint(c, mu, 0.0f, shifted, w->stick, &frame);
     c->point0 = point0;
     c->point1 = point1;
     c->leastNormalVelocity = least;
     evaluateAt(c, w->offset);
+    keepAnchor(*c, stuck);
 }
 
-void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2],
+Vec3 ContactModel::stickVelocity(const Contact& c, const Vec3 r[2]) {
+    const std::uint64_t pair = pairKey(c.body0->sceneIndex, c.body1->sceneIndex);
+    const StickAnchors::Anchor* anchor = anchors_.find(pair);
+    if (!anchor)
+        return Vec3{};
+    const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
+    const RigidBody* lower = lowerFirst ? c.body0 : c.body1;
+    const RigidBody* higher = lowerFirst ? c.body1 : c.body0;
+    // Body0's contact point (world, m) as the higher body carries it, and where the lower
+    // body would have carried it had the pair kept its placement since it stuck.
+    const Vec3 at = plus(c.body0->current->position, r[0]);
+    const Vec3 onHigher = inverseRotate(higher, minus(at, higher->current->position));
+    const Vec3 onLower = plus(transformed(anchor->turn, onHigher), anchor->shift);
+    const Vec3 kept = plus(lower->current->position, offset(lower, &onLower));
+    const Vec3 slip = lowerFirst ? minus(kept, at) : minus(at, kept); // body0's less body1's
+    // And the higher body's centre against where that placement puts it: rolling, or turning
+    // onto another face, moves it while the contact point hardly slips, and the old placement
+    // would then pull the contact point along a path it no longer has. Holding only small
+    // departures leaves rolling free.
+    const Vec3 centre = minus(higher->current->position,
+                              plus(lower->current->position, offset(lower, &anchor->shift)));
+    const float reach = scales().stickReach();
+    if (!(dotted(slip, slip) <= reach * reach) || !(dotted(centre, centre) <= reach * reach)) {
+        anchors_.forget(pair);
+        return Vec3{};
+    }
+    if (!(subStepLength > 0.0f))
+        return Vec3{};
+    const Vec3 along = minus(slip, times(dotted(slip, c.normal), c.normal));
+    return times(-StickRecovery / subStepLength, along);
+}
+
+void ContactModel::keepAnchor(const Contact& c, bool stuck) {
+    const std::uint64_t pair = pairKey(c.body0->sceneIndex, c.body1->sceneIndex);
+    if (!stuck || anchors_.find(pair))
+        return;
+    // The higher body's placement in the lower body's frame: R_l^T R_h and R_l^T (p_h - p_l).
+    const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
+    const RigidBody* lower = lowerFirst ? c.body0 : c.body1;
+    const RigidBody* higher = lowerFirst ? c.body1 : c.body0;
+    StickAnchors::Anchor anchor;
+    Mat4 back;
+    mat4Transpose(&back, &lower->current->rotation);
+    mat4Multiply(&anchor.turn, &back, &higher->current->rotation);
+    anchor.shift = inverseRotate(lower, minus(higher->current->position, lower->current->position));
+    anchors_.set(pair, anchor);
+}
+
+bool ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,
                                   PointFrame* frame) {
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
         evaluateAt(c, r);
-        return;
+        return false;
     }
     const Vec3& n = c->normal;
-    const Vec3& u = c->relativeVelocity;
+    // Tangential velocities count from the one friction aims at.
+    const Vec3 u = minus(c->relativeVelocity, stick);
 
     if (!frame->made) {
         frame->tangent = firstTangent(n, r[0]);
@@ -335,10 +390,12 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
     Outcome o = afterImpulse(*c, r, impulse);
 
     // Friction that reverses the tangential motion would do work: stick instead, with the
-    // impulse that leaves no tangential velocity and -e times the normal one.
-    const float after1 = vec3Dot(&o.relativeVelocity, &t1);
-    const float after2 = vec3Dot(&o.relativeVelocity, &t2);
-    if (frictionReverses(vt1, vt2, after1, after2)) {
+    // impulse that leaves the tangential velocity aimed at and -e times the normal one.
+    const Vec3 after = minus(o.relativeVelocity, stick);
+    const float after1 = vec3Dot(&after, &t1);
+    const float after2 = vec3Dot(&after, &t2);
+    const bool stuck = frictionReverses(vt1, vt2, after1, after2);
+    if (stuck) {
         if (!frame->inverted) {
             // A singular K leaves the identity: D itself is applied.
             mat4Inverse(&frame->inverse, &k);
@@ -356,13 +413,14 @@ void ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
     }
     if (!vec3Finite(impulse)) {
         ++stats.nonFiniteImpulses;
-        return;
+        return false;
     }
     commit(*c, o);
     // The stored velocities must describe the committed states: a second resolution from
     // stale ones would apply the whole impulse again (a dropped e = 0 cube left as fast as it
     // came).
     evaluateAt(c, r);
+    return stuck;
 }
 
 bool ContactModel::reachedSince(const Contact& c, const Working& w) const {

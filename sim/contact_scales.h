@@ -21,6 +21,10 @@ struct ContactScales {
     static constexpr float PointRegionShare = 1e-3f;
     // A body that moves less than this share keeps its contacts as they were (sleep).
     static constexpr float QuietShare = 0.5f;
+    // A sticking contact whose pair has left the placement it stuck in by more than this share,
+    // at the contact point or at a centre of mass, has let go (it slid, rolled or parted):
+    // friction no longer pulls it back.
+    static constexpr float StickReachShare = 0.5f;
 
     // Shares of the tolerance per longest step (a speed).
     // Normal velocities closer to the wanted one than this are rounding noise left by the
@@ -42,6 +46,7 @@ struct ContactScales {
     float restingGap() const { return RestingGapShare * tolerance; }
     float pointRegion() const { return PointRegionShare * tolerance; }
     float quietDistance() const { return QuietShare * tolerance; }
+    float stickReach() const { return StickReachShare * tolerance; }
     float approachSpeed() const { return ApproachShare * tolerance / maxStep; }
     float maxPartingSpeed() const { return PartingShare * tolerance / maxStep; }
     // `chosen` > 0 overrides the derived threshold.

@@ -391,7 +391,7 @@ SupportPlan planSupport(const Contact& c, const ContactScales& scales) {
     return plan;
 }
 
-PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
+PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, SupportPlan* planned) {
     const SupportPlan& plan = *planned;
     PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, Vec3{}, false};
     if (c.supportCount < 2)
@@ -407,9 +407,11 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
     f.t[1] = load(plan.axis[1]);
     f.r[0] = load(plan.offset[0]);
     f.r[1] = load(plan.offset[1]);
-    const Motion now = motionOf(f, d3(c.relativeVelocity), d3(c.relativeSpin));
-    // The motion wanted: the least normal velocities over the region, and (sticking) no
-    // tangential velocity. Rows: normal, tangents, slopes; only the slopes along the region.
+    // Tangential velocities count from the one friction aims at, along the contact plane.
+    const Motion now = motionOf(f, d3(c.relativeVelocity) - d3(aim), d3(c.relativeSpin));
+    // The motion wanted: the least normal velocities over the region, and (sticking) the
+    // tangential velocity aimed at. Rows: normal, tangents, slopes; only the slopes along the
+    // region.
     const double wanted[kMaxUnknowns] = {fit[0], 0.0, 0.0, fit[1], fit[2], 0.0};
     const int slopes[2] = {3, 4};
 
@@ -531,6 +533,10 @@ PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* planned) {
         const double most = mu * push * plan.twistReach;
         couple = couple + std::clamp(-spin / plan.change[5][5], -most, most) * f.n;
     }
-    return {toVec3(at), static_cast<float>(fit[0] + fit[1] * p + fit[2] * q), toVec3(impulse),
-            toVec3(couple), true};
+    return {toVec3(at),
+            static_cast<float>(fit[0] + fit[1] * p + fit[2] * q),
+            toVec3(impulse),
+            toVec3(couple),
+            true,
+            stick};
 }

@@ -23,6 +23,7 @@ struct PressurePoint {
     Vec3 impulse;
     Vec3 couple;
     bool solved = false;
+    bool stuck = false; // the solved impulse holds the contact points together
 };
 
 // What the centre of pressure is found from that impulses on the pair do not change: the region
@@ -73,5 +74,6 @@ SupportPlan planSupport(const Contact& c, const ContactScales& scales);
 // by an impulse off its centre. When no point of the region can do that (the pair turns away from
 // part of it, or the point lies outside), the nearest point of the region, or the corner that
 // approaches most. The contact point itself for a contact without a region.
-// From a plan of the contact made on the present positions.
-PressurePoint pressurePoint(const Contact& c, float mu, SupportPlan* plan);
+// From a plan of the contact made on the present positions. Friction aims the tangential
+// relative velocity at the contact point at `aim` (world, m/s; in the contact plane).
+PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, SupportPlan* plan);

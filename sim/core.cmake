@@ -7,6 +7,7 @@ add_library(kestrel_sim STATIC
   ${CMAKE_CURRENT_LIST_DIR}/contact_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_scales.cpp
   ${CMAKE_CURRENT_LIST_DIR}/approach_memory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stick_anchors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/overlap_book.cpp
   ${CMAKE_CURRENT_LIST_DIR}/contact_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp

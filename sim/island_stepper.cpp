@@ -39,6 +39,7 @@ void copySettings(ContactModel& world, ContactModel* context) {
     std::vector<ResolvedPair> resolved;
     std::vector<std::uint64_t> accepted, tentative;
     ApproachMemory approaches;
+    StickAnchors anchors;
     auto swapLists = [&] {
         contacts.swap(world.contacts);
         pairs.swap(world.trace.detectedPairs);
@@ -46,6 +47,7 @@ void copySettings(ContactModel& world, ContactModel* context) {
         accepted.swap(world.overlaps.accepted);
         tentative.swap(world.overlaps.tentative);
         std::swap(approaches, world.approaches());
+        std::swap(anchors, world.stickAnchors());
     };
     swapLists();
     context->ContactModel::operator=(world);
@@ -258,6 +260,11 @@ void IslandStepper::runIsland(Simulation& sim, IslandDetection& det, Run& run, i
         if (runOfScene(firstOf(key)) == runIndex || runOfScene(secondOf(key)) == runIndex)
             context.approaches().set(key, speed);
     }
+    context.stickAnchors().clear();
+    for (const auto& [key, anchor] : sim.contactModel->stickAnchors().entries()) {
+        if (runOfScene(firstOf(key)) == runIndex || runOfScene(secondOf(key)) == runIndex)
+            context.stickAnchors().set(key, anchor);
+    }
     std::vector<int>& limited = limitBodies_[worker];
     limited.assign(island.bodies.begin(), island.bodies.end());
     limited.insert(limited.end(), fixed_.begin(), fixed_.end());
@@ -337,6 +344,7 @@ void IslandStepper::runIsland(Simulation& sim, IslandDetection& det, Run& run, i
     out.accepted = context.overlaps.accepted;
     out.lag = context.passLag();
     out.approaches = context.approaches();
+    out.anchors = context.stickAnchors();
     out.resolved = context.trace.resolvedPairs;
     out.listed = context.trace.pairsDetection == context.trace.detections;
     if (out.listed)
@@ -412,15 +420,17 @@ void IslandStepper::finish(Simulation& sim, std::vector<char>* excluded,
     excluded->assign(sim.entries.size(), 0);
     contacts->clear();
     world.overlaps.accepted.clear();
-    // Approaches of the stepped islands' pairs are those the islands left.
-    world.approaches().forgetIf([this](std::uint64_t key) {
+    // Approaches and anchors of the stepped islands' pairs are those the islands left.
+    const auto ofSteppedIsland = [this](std::uint64_t key) {
         for (int scene : {firstOf(key), secondOf(key)}) {
             const int r = runOfScene(scene);
             if (r >= 0 && runs_[r].outcome.stepped)
                 return true;
         }
         return false;
-    });
+    };
+    world.approaches().forgetIf(ofSteppedIsland);
+    world.stickAnchors().forgetIf(ofSteppedIsland);
     bool resolved = false;
     // Islands asleep throughout keep the pairs they showed.
     std::erase_if(world.trace.detectedPairs, [this](const DetectedPair& p) {
@@ -441,6 +451,8 @@ void IslandStepper::finish(Simulation& sim, std::vector<char>* excluded,
                 lagOf_[i] = out.lag;
             for (const auto& [key, speed] : out.approaches.speeds())
                 world.approaches().set(key, speed);
+            for (const auto& [key, anchor] : out.anchors.entries())
+                world.stickAnchors().set(key, anchor);
             if (!out.resolved.empty()) {
                 if (!resolved)
                     world.trace.resolvedPairs.clear();

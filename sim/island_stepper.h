@@ -77,6 +77,7 @@ class IslandStepper {
         std::vector<ResolvedPair> resolved;
         ContactModel::PassLag lag;
         ApproachMemory approaches;
+        StickAnchors anchors;
     };
     struct Run {
         Island island;

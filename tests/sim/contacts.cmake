@@ -14,6 +14,7 @@ kestrel_add_test(sim_swift_test
           ${CMAKE_CURRENT_LIST_DIR}/contact_motion_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/restitution_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/units_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/resting_stacks_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/thread_count_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/sleep_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/step_limit_test.cpp
