@@ -91,13 +91,14 @@ BENCHMARK(BM_CubePile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_CubePile)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // How the cost grows with the world: 100, 1,000 and 3,000 cubes in layers of 100 (the bigger
-// piles taller), and 3,000 in ten layers of 300 (as tall as the thousand, wider). Wall seconds
-// per simulated second from 100 to 3,000 give the growth exponent; the passes and halvings per
+// piles taller), 3,000 in ten layers of 300 (as tall as the thousand, wider) and 10,000 in ten
+// layers of 1,000 (more bodies than a scene file may hold statements). Wall seconds per
+// simulated second from 100 to 3,000 give the growth exponent; the passes and halvings per
 // island sub-step should not grow at all, nor contacts per sub-step faster than the cubes.
 void BM_PileGrowth(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int perLayer = static_cast<int>(state.range(1));
-    const float floor = count > 1000 ? 80.0f : count > 100 ? 40.0f : 20.0f;
+    const float floor = count > 3000 ? 100.0f : count > 1000 ? 80.0f : count > 100 ? 40.0f : 20.0f;
     runScene(state, [=] { return cubeLayers(count, perLayer, floor); });
 }
 BENCHMARK(BM_PileGrowth)->Args({100, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -105,6 +106,7 @@ BENCHMARK(BM_PileGrowth)
     ->Args({1000, 100})
     ->Args({3000, 100})
     ->Args({3000, 300})
+    ->Args({10000, 1000})
     ->ArgNames({"cubes", "per_layer"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -105,13 +105,26 @@ void KitObject::place() {
     } release{placing_};
     if (placedVersion_.load(std::memory_order_relaxed) == version_)
         return; // another thread placed it meanwhile
-    const fcl::Transform3d& tf = object_.getTransform();
+    beginPlacing();
+    placeVertices(0, model_->num_vertices);
+    placeTriangles(0, model_->num_tris);
+    endPlacing();
+}
+
+void KitObject::beginPlacing() {
     worldVertices_.resize(model_->num_vertices);
-    for (int i = 0; i < model_->num_vertices; ++i)
-        worldVertices_[i] = tf * model_->vertices[i];
     triangleBoxes_.resize(model_->num_tris);
     triangleNormals_.resize(model_->num_tris);
-    for (int i = 0; i < model_->num_tris; ++i) {
+}
+
+void KitObject::placeVertices(int begin, int end) {
+    const fcl::Transform3d& tf = object_.getTransform();
+    for (int i = begin; i < end; ++i)
+        worldVertices_[i] = tf * model_->vertices[i];
+}
+
+void KitObject::placeTriangles(int begin, int end) {
+    for (int i = begin; i < end; ++i) {
         const TriangleCorners& t = model_->tri_indices[i];
         const fcl::Vector3d &a = worldVertices_[t[0]], &b = worldVertices_[t[1]],
                             &c = worldVertices_[t[2]];
@@ -120,6 +133,9 @@ void KitObject::place() {
         triangleBoxes_[i].max_ = a.cwiseMax(b).cwiseMax(c);
         triangleNormals_[i] = (b - a).cross(c - a).normalized(); // zero without area
     }
+}
+
+void KitObject::endPlacing() {
     placedVersion_.store(version_, std::memory_order_release);
 }
 

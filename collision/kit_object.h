@@ -73,6 +73,17 @@ class KitObject {
     void place();
     bool placed() const { return placedVersion_.load(std::memory_order_acquire) == version_; }
 
+    // The same work in slices, for a mesh big enough to share among threads: one thread calls
+    // beginPlacing, then the slices of placeVertices run on any threads, then (once every
+    // vertex is placed) those of placeTriangles, and one thread ends with endPlacing. No other
+    // thread may place the object meanwhile. Every vertex and triangle comes out as place()
+    // works it out.
+    void beginPlacing();
+    void placeVertices(int begin, int end);
+    void placeTriangles(int begin, int end);
+    void endPlacing();
+    int vertexCount() const { return model_->num_vertices; }
+
   private:
     void updateWorldBox();
 

@@ -31,8 +31,13 @@ struct PairSetQuery::Impl {
 
     kit::QueryAnswers answers;
 
+    std::vector<char> measured; // by slot: measured by the present query
+
     PairRecord& record(const Slot& s) { return scene->kept_[s.owner][s.at].record; }
     void publish(std::size_t end, bool cutShort);
+    // The answers of a query that stops at slot i's overlap: that overlap alone.
+    void publishOverlap(std::size_t i);
+    void finishQuery(std::chrono::steady_clock::time_point started);
 };
 
 PairSetQuery::PairSetQuery() : impl_(std::make_unique<Impl>()) {}
@@ -67,17 +72,19 @@ bool PairSetQuery::query(bool everyPair) {
     ++q.stats.queries;
     q.stats.candidatePairs += static_cast<std::int64_t>(q.slots.size());
     const double tolerance = scene.pairSetTolerance_;
-    bool overlapping = false;
-    std::size_t end = 0;
-    for (; end < q.slots.size() && (everyPair || !overlapping); ++end) {
-        PairRecord& r = q.record(q.slots[end]);
+    // Measures the pair of slot i unless this query has; true when it overlaps.
+    auto measure = [&](std::size_t i) {
+        PairRecord& r = q.record(q.slots[i]);
+        if (q.measured[i])
+            return r.result.status == PairStatus::Overlapping;
+        q.measured[i] = 1;
         const int first = kit::firstOf(r.key), second = kit::secondOf(r.key);
         kit::KitObject& a = *scene.objects_[first];
         kit::KitObject& b = *scene.objects_[second];
         if (!a.inQuery() || !b.inQuery()) {
             r.result = kit::PairResult{}; // out of the queries, as the broad phase leaves it
             r.versionFirst = r.versionSecond = kNotMeasured;
-            continue;
+            return false;
         }
         if (scene.pairReuse_ && r.versionFirst == scene.versions_[first] &&
             r.versionSecond == scene.versions_[second]) {
@@ -96,14 +103,41 @@ bool PairSetQuery::query(bool everyPair) {
             r.versionSecond = whole ? scene.versions_[second] : kNotMeasured;
             ++q.stats.narrowPhaseRuns;
         }
-        overlapping = overlapping || r.result.status == PairStatus::Overlapping;
+        return r.result.status == PairStatus::Overlapping;
+    };
+    q.measured.assign(q.slots.size(), 0);
+    if (!everyPair) {
+        // A pass that overlaps is halved and its answers are thrown away, so its overlap is
+        // best found first: the pairs that overlapped at the island's last query are the
+        // likeliest, as a halved pass moves the bodies back only part of the way. Without
+        // this, four in ten of pile1000's pair measurements went to passes that overlapped.
+        for (std::size_t i = 0; i < q.slots.size(); ++i) {
+            if (q.record(q.slots[i]).result.status == PairStatus::Overlapping && measure(i)) {
+                q.publishOverlap(i);
+                q.finishQuery(started);
+                return true;
+            }
+        }
     }
+    bool overlapping = false;
+    std::size_t end = 0;
+    for (; end < q.slots.size() && (everyPair || !overlapping); ++end)
+        overlapping = measure(end) || overlapping;
     q.publish(end, overlapping && !everyPair);
+    q.finishQuery(started);
+    return overlapping;
+}
+
+void PairSetQuery::Impl::finishQuery(std::chrono::steady_clock::time_point started) {
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    q.stats.querySeconds += took;
-    q.stats.narrowPhaseSeconds += took;
-    return overlapping;
+    stats.querySeconds += took;
+    stats.narrowPhaseSeconds += took;
+}
+
+void PairSetQuery::Impl::publishOverlap(std::size_t i) {
+    answers.size(0, 1);
+    answers.setOverlap(0, record(slots[i]));
 }
 
 void PairSetQuery::Impl::publish(std::size_t end, bool cutShort) {

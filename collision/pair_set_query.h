@@ -25,7 +25,8 @@ class PairSetQuery {
     void begin(CollisionScene& scene, std::span<const std::uint64_t> keys);
     // Measures the pairs at the objects' present transformations, looking no farther than the
     // tolerance of Begin_Pair_Sets. True when a pair overlaps; then, unless `everyPair`, the
-    // query stops at the first such pair and reports it alone, without near pairs.
+    // query stops at one such pair and reports it alone, without near pairs: a pair that
+    // overlapped at the last query, if one still does, else the first in key order.
     bool query(bool everyPair);
     // Keeps the answers of this step's pairs for the next step and lets go of the others.
     void end();

@@ -24,6 +24,13 @@ constexpr long long kPlaceShareFrom = 1500;
 // pair would then seem to be the whole query; so a pair's cost grows by at most four times (and
 // a little) from one query to the next, and a pair that is truly dear is known as one after a
 // few queries.
+// Meshes of this many triangles are placed in slices that all threads share: a big mesh
+// placed whole keeps one thread busy while the others wait for it (five 100,820-triangle
+// spheres spent most of each query so).
+constexpr int kSliceFrom = 4 * kPlaceShareFrom;
+// Vertices or triangles per slice: enough that taking one costs little beside its work.
+constexpr int kSliceLength = 2048;
+
 double nextCost(double expected, double took) {
     return std::min(took, 4.0 * expected + 1e-6);
 }
@@ -34,7 +41,47 @@ PairWorkers::PairWorkers(int threads)
     : pool_(threads), buffers_(static_cast<std::size_t>(pool_.threads())),
       parts_(static_cast<std::size_t>(pool_.threads())), shareFrom_(kShareFrom) {}
 
+void PairWorkers::placeBig(std::span<KitObject* const> objects) {
+    if (threads() < 2)
+        return;
+    big_.clear();
+    for (KitObject* object : objects) {
+        if (!object->placed() && object->triangleCount() >= kSliceFrom)
+            big_.push_back(object);
+    }
+    if (big_.empty())
+        return;
+    auto share = [&](auto count, auto work) {
+        slices_.clear();
+        for (KitObject* object : big_) {
+            const int n = count(*object);
+            for (int begin = 0; begin < n; begin += kSliceLength)
+                slices_.push_back({object, begin, std::min(begin + kSliceLength, n)});
+        }
+        const int helpers = std::min<int>(threads(), static_cast<int>(slices_.size())) - 1;
+        std::atomic<std::size_t> next{0};
+        auto take = [&](int) {
+            for (std::size_t k = next.fetch_add(1); k < slices_.size(); k = next.fetch_add(1))
+                work(slices_[k]);
+        };
+        if (helpers > 0)
+            pool_.run(helpers, [&](int slot) { take(slot); });
+        else
+            take(0);
+    };
+    for (KitObject* object : big_)
+        object->beginPlacing();
+    // Every vertex before any triangle, whose box and normal read its corners.
+    share([](const KitObject& o) { return o.vertexCount(); },
+          [](const Slice& s) { s.object->placeVertices(s.begin, s.end); });
+    share([](const KitObject& o) { return o.triangleCount(); },
+          [](const Slice& s) { s.object->placeTriangles(s.begin, s.end); });
+    for (KitObject* object : big_)
+        object->endPlacing();
+}
+
 void PairWorkers::place(std::span<KitObject* const> objects) {
+    placeBig(objects);
     long long triangles = 0;
     for (KitObject* object : objects) {
         if (!object->placed())
@@ -118,6 +165,7 @@ std::size_t PairWorkers::measure(std::span<PairJob> jobs, std::span<KitObject* c
 std::size_t PairWorkers::measureShared(std::span<PairJob> jobs, std::span<KitObject* const> toPlace,
                                        int objects, int threadsUsed, double total, double tolerance,
                                        bool everyJob) {
+    placeBig(toPlace);
     // Each thread owns the objects of a range of ids, places those of them that moved and
     // measures the pairs they are first of. The same objects move from query to query, so
     // what their searches read is mostly still in that thread's cache.

@@ -66,6 +66,9 @@ class PairWorkers {
     int lastThreads() const { return lastThreads_; }
 
   private:
+    // Places the unplaced big meshes among `objects` in slices on every thread.
+    void placeBig(std::span<KitObject* const> objects);
+
     NarrowLimits limits_;
     std::size_t measureHere(std::span<PairJob> jobs, double tolerance, bool everyJob);
     std::size_t measureShared(std::span<PairJob> jobs, std::span<KitObject* const> toPlace,
@@ -91,6 +94,12 @@ class PairWorkers {
     std::vector<std::size_t> order_;     // the heavy jobs, then each part's jobs in order
     std::vector<KitObject*> placeOrder_; // the objects to place, part by part
     std::vector<Part> parts_;
+    struct Slice {
+        KitObject* object;
+        int begin, end; // vertices or triangles
+    };
+    std::vector<KitObject*> big_; // the meshes placeBig places
+    std::vector<Slice> slices_;
     double shareFrom_;
     int lastThreads_ = 1;
 };

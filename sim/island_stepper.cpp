@@ -208,8 +208,26 @@ void IslandStepper::runPending(Simulation& sim, IslandDetection& det, float h) {
                runs_[b].island.pairs.size() + runs_[b].island.bodies.size();
     });
     std::size_t work = 0;
-    for (int r : order_)
+    for (int r : order_) {
         work += runs_[r].island.pairs.size() + runs_[r].island.bodies.size();
+        runs_[r].remembered.clear();
+        runs_[r].anchored.clear();
+    }
+    // What the world remembers per pair (approaches, anchors) handed to the islands of their
+    // bodies in one sweep: each island looking through the world's whole memory made a big
+    // scene's sub-step cost grow with the square of its islands.
+    auto handOut = [&](const auto& entries, auto member) {
+        for (const auto& entry : entries) {
+            const int first = runOfScene(firstOf(entry.first));
+            const int second = runOfScene(secondOf(entry.first));
+            if (first >= 0 && runs_[first].pending)
+                (runs_[first].*member).push_back(entry);
+            if (second >= 0 && second != first && runs_[second].pending)
+                (runs_[second].*member).push_back(entry);
+        }
+    };
+    handOut(sim.contactModel->approaches().speeds(), &Run::remembered);
+    handOut(sim.contactModel->stickAnchors().entries(), &Run::anchored);
     const int threads =
         det.forEach(static_cast<int>(order_.size()), work >= shareFrom,
                     [&](int k, int worker) { runIsland(sim, det, runs_[order_[k]], worker, h); });
@@ -254,17 +272,12 @@ void IslandStepper::runIsland(Simulation& sim, IslandDetection& det, Run& run, i
     // The island's own pass sequence: the lag its first body carries, and the approaches
     // remembered for its pairs.
     context.setPassLag(lagOf_[*std::min_element(island.bodies.begin(), island.bodies.end())]);
-    const int runIndex = static_cast<int>(&run - runs_.data());
     context.approaches().clear();
-    for (const auto& [key, speed] : sim.contactModel->approaches().speeds()) {
-        if (runOfScene(firstOf(key)) == runIndex || runOfScene(secondOf(key)) == runIndex)
-            context.approaches().set(key, speed);
-    }
+    for (const auto& [key, speed] : run.remembered)
+        context.approaches().set(key, speed);
     context.stickAnchors().clear();
-    for (const auto& [key, anchor] : sim.contactModel->stickAnchors().entries()) {
-        if (runOfScene(firstOf(key)) == runIndex || runOfScene(secondOf(key)) == runIndex)
-            context.stickAnchors().set(key, anchor);
-    }
+    for (const auto& [key, anchor] : run.anchored)
+        context.stickAnchors().set(key, anchor);
     std::vector<int>& limited = limitBodies_[worker];
     limited.assign(island.bodies.begin(), island.bodies.end());
     limited.insert(limited.end(), fixed_.begin(), fixed_.end());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "sim/body_state.h"
@@ -83,6 +85,10 @@ class IslandStepper {
         Island island;
         Outcome outcome;
         bool pending = true; // to be stepped in the next round
+        // The world's remembered approaches of the island's pairs, (key, m/s).
+        std::vector<std::pair<std::uint64_t, float>> remembered;
+        // And the anchors of its sticking pairs.
+        std::vector<std::pair<std::uint64_t, StickAnchors::Anchor>> anchored;
     };
 
     void prepare(Simulation& sim, IslandDetection& det, float h);

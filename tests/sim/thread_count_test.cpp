@@ -10,6 +10,7 @@
 #include "sim/simulation.h"
 #include "sim/swift_contact_model.h"
 #include "tests/sim/cube_bodies.h"
+#include "tests/sim/meshes.h"
 
 namespace {
 
@@ -17,11 +18,13 @@ constexpr float kFrame = 1.0f / 30.0f;
 
 // Places the cubes of a scene (world centres, m) on the fixed 20 x 20 floor.
 using Layout = std::function<std::vector<Vec3>()>;
+// Adds bodies other than cubes.
+using Extra = std::function<void(Simulation*, ContactModel*)>;
 
 // On more than one thread every query and every round of islands is shared however small, so
 // that the sharing itself is what is compared with one thread (outside tests small ones stay on
 // the calling thread).
-std::unique_ptr<Simulation> build(const Layout& layout, int threads) {
+std::unique_ptr<Simulation> build(const Layout& layout, const Extra& extra, int threads) {
     auto m = std::make_unique<SwiftContactModel>();
     m->setThreads(threads);
     if (threads > 1)
@@ -34,6 +37,8 @@ std::unique_ptr<Simulation> build(const Layout& layout, int threads) {
     addNumbered(sim.get(), floorBody(model));
     for (Vec3 centre : layout())
         addNumbered(sim.get(), cubeBody(model, centre, 1.0f));
+    if (extra)
+        extra(sim.get(), model);
     return sim;
 }
 
@@ -41,12 +46,15 @@ struct Case {
     const char* name;
     Layout layout;
     int frames;
+    Extra extra = nullptr;
 };
 
 // Ten cubes 0.5 apart falling from 1 m; five stacked with 0.0005 m gaps; three layers of nine
 // dropped onto one another, so that passes overlap and halve; a row of cubes placed 0.1 m into
 // each other and one sunk into the floor, whose overlaps the contacts part; a row placed at
-// rest, asleep by the time a cube dropped from 5 m lands on it and wakes it.
+// rest, asleep by the time a cube dropped from 5 m lands on it and wakes it; two spheres of
+// 20,480 triangles, one on the floor and one a little above it, off its top: one island, whose
+// placements the threads share.
 const Case kCases[] = {
     {"pile10",
      [] {
@@ -90,16 +98,25 @@ const Case kCases[] = {
          return c;
      },
      60},
+    {"bigMeshes", [] { return std::vector<Vec3>{}; }, 30,
+     [](Simulation* sim, ContactModel* model) {
+         for (Vec3 centre : {Vec3{0.0f, 0.0f, 0.5005f}, Vec3{0.3f, 0.2f, 1.45f}}) {
+             auto g = icosphere(0.5f, 5);
+             for (Vec3& v : g->vertices)
+                 vec3AddTo(&v, &centre);
+             addNumbered(sim, std::make_unique<RigidBody>(model, listOf(std::move(g)), 1.0f));
+         }
+     }},
 };
 
 class ThreadCount : public testing::TestWithParam<Case> {};
 
 TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
     const Case& c = GetParam();
-    std::unique_ptr<Simulation> one = build(c.layout, 1);
+    std::unique_ptr<Simulation> one = build(c.layout, c.extra, 1);
     std::vector<std::unique_ptr<Simulation>> many;
     for (int threads : {2, 8})
-        many.push_back(build(c.layout, threads));
+        many.push_back(build(c.layout, c.extra, threads));
     for (int frame = 0; frame < c.frames; ++frame) {
         one->advance(kFrame);
         for (auto& sim : many) {
