@@ -266,6 +266,10 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         return crowdedQuery(started, pairCount, pairIds, distances, nearestPoints, normals,
                             pieceIds);
     stats_.candidatePairs += static_cast<std::int64_t>(candidates_.size());
+    measuredFirst_.clear();
+    if (!everyPair_ && lastOverlapFirst(tolerance, started, pairCount, pairIds, distances,
+                                        nearestPoints, normals, pieceIds))
+        return true;
 
     // Walk the candidates and last query's records side by side, both sorted by key: which
     // pairs keep their record and which are measured afresh, with what each is likely to cost
@@ -329,7 +333,7 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         for (; c < n && (everyPair_ || !overlapping); ++c) {
             PairRecord& record = records_[c];
             if (reuse_[c]) {
-                ++stats_.reusedResults;
+                stats_.reusedResults += !measuredFirst(record.key);
             } else {
                 const kit::PairJob& measured = jobs_[job++];
                 record.versionFirst = versions_[kit::firstOf(record.key)];
@@ -359,7 +363,7 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         if (reuse_[c]) {
             nextRecords_.push_back(records_[previous_[c]]);
             nextCosts_.push_back(costs_[previous_[c]]);
-            ++stats_.reusedResults;
+            stats_.reusedResults += !measuredFirst(key);
         } else {
             const kit::PairJob& measured = jobs_[job++];
             nextRecords_.push_back({key, versions_[kit::firstOf(key)],
@@ -388,6 +392,81 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
                        nearestPoints, normals, pieceIds);
 }
 
+bool CollisionScene::lastOverlapFirst(double tolerance,
+                                      std::chrono::steady_clock::time_point started, int* pairCount,
+                                      const int** pairIds, const double** distances,
+                                      const double** nearestPoints, const double** normals,
+                                      const int** pieceIds) {
+    // A pass that overlaps is halved and its answers thrown away, so its overlap is best found
+    // first: the pairs that overlapped at the last query are the likeliest to again, a halved
+    // pass moving the bodies back only part of the way. Otherwise every pair ahead of the
+    // overlap in key order is measured anew after each halving.
+    firstJobs_.clear();
+    toPlace_.clear();
+    marked_.resize(objects_.size(), 0);
+    for (std::size_t r = 0; r < records_.size(); ++r) {
+        PairRecord& record = records_[r];
+        if (record.result.status != PairStatus::Overlapping ||
+            !std::binary_search(candidates_.begin(), candidates_.end(), record.key))
+            continue;
+        const int first = kit::firstOf(record.key), second = kit::secondOf(record.key);
+        if (pairReuse_ && record.versionFirst == versions_[first] &&
+            record.versionSecond == versions_[second]) {
+            for (KitObject* object : toPlace_)
+                marked_[object->id()] = 0;
+            ++stats_.reusedResults;
+            return finishQuery(0, 0.0, true, started, pairCount, pairIds, distances, nearestPoints,
+                               normals, pieceIds, &record);
+        }
+        measuredFirst_.push_back(r);
+        firstJobs_.push_back(
+            {objects_[first].get(), objects_[second].get(), costs_[r], &record.result});
+        for (int id : {first, second}) {
+            if (!marked_[id]) {
+                marked_[id] = 1;
+                toPlace_.push_back(objects_[id].get());
+            }
+        }
+    }
+    for (KitObject* object : toPlace_)
+        marked_[object->id()] = 0;
+    if (firstJobs_.empty())
+        return false;
+    const auto measuring = std::chrono::steady_clock::now();
+    workers_->setLimits(limits_);
+    const std::size_t hit =
+        workers_->measure(firstJobs_, toPlace_, objectCount(), tolerance, false);
+    stats_.narrowPhaseSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - measuring).count();
+    const std::size_t measured = std::min(hit + 1, firstJobs_.size());
+    double measuredCost = 0.0;
+    for (std::size_t j = 0; j < firstJobs_.size(); ++j) {
+        PairRecord& record = records_[measuredFirst_[j]];
+        if (j < measured) {
+            record.versionFirst = versions_[kit::firstOf(record.key)];
+            record.versionSecond = versions_[kit::secondOf(record.key)];
+            costs_[measuredFirst_[j]] = firstJobs_[j].cost;
+            measuredCost += firstJobs_[j].cost;
+        } else {
+            // Perhaps measured on another thread after the overlap was found, perhaps not.
+            record.versionFirst = record.versionSecond = NotMeasured;
+        }
+    }
+    stats_.narrowPhaseRuns += static_cast<std::int64_t>(measured);
+    if (hit < firstJobs_.size())
+        return finishQuery(measured, measuredCost, true, started, pairCount, pairIds, distances,
+                           nearestPoints, normals, pieceIds, &records_[measuredFirst_[hit]]);
+    // None overlaps now: the walk takes these answers over, counted once.
+    for (std::uint64_t& r : measuredFirst_)
+        r = records_[r].key;
+    return false;
+}
+
+bool CollisionScene::measuredFirst(std::uint64_t key) const {
+    return !measuredFirst_.empty() &&
+           std::binary_search(measuredFirst_.begin(), measuredFirst_.end(), key);
+}
+
 bool CollisionScene::samePairs(const std::vector<std::uint64_t>& keys) const {
     if (keys.size() != records_.size())
         return false;
@@ -402,18 +481,27 @@ bool CollisionScene::finishQuery(std::size_t measured, double measuredCost, bool
                                  std::chrono::steady_clock::time_point started, int* pairCount,
                                  const int** pairIds, const double** distances,
                                  const double** nearestPoints, const double** normals,
-                                 const int** pieceIds) {
+                                 const int** pieceIds, const PairRecord* onlyOverlap) {
     if (measured > 0)
         meanCost_ = measuredCost / static_cast<double>(measured);
     stats_.sharedQueries += workers_->lastThreads() > 1;
-    publish(overlapping && !everyPair_, pairCount, pairIds, distances, nearestPoints, normals,
-            pieceIds);
+    if (onlyOverlap) {
+        answers_.size(0, 1);
+        answers_.setOverlap(0, *onlyOverlap);
+        handOut(pairCount, pairIds, distances, nearestPoints, normals, pieceIds);
+    } else {
+        publish(overlapping && !everyPair_, pairCount, pairIds, distances, nearestPoints, normals,
+                pieceIds);
+    }
     // What a query that changes nothing would answer and count; with reuse off every query
     // measures its pairs again.
     settled_ = pairReuse_;
     lastOverlapping_ = overlapping;
-    lastAnswered_ = stats_.reusedResults + stats_.narrowPhaseRuns - atQueryStart_.reusedResults -
-                    atQueryStart_.narrowPhaseRuns;
+    // A query cut short by an overlap is answered again by that overlap's record alone.
+    lastAnswered_ = overlapping && !everyPair_
+                        ? static_cast<std::int64_t>(answers_.overlapDepths.size())
+                        : stats_.reusedResults + stats_.narrowPhaseRuns -
+                              atQueryStart_.reusedResults - atQueryStart_.narrowPhaseRuns;
     lastTouching_ = stats_.touchingPairs - atQueryStart_.touchingPairs;
     stats_.querySeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -194,11 +194,21 @@ class CollisionScene {
                       const double** normals, const int** pieceIds);
     // Whether `keys` are the keys of records_, in the same order.
     bool samePairs(const std::vector<std::uint64_t>& keys) const;
-    // Counts and publishes the answers once records_ hold them; returns `overlapping`.
+    // Counts and publishes the answers once records_ hold them; returns `overlapping`. With
+    // `onlyOverlap`, that overlap is the whole answer.
     bool finishQuery(std::size_t measured, double measuredCost, bool overlapping,
                      std::chrono::steady_clock::time_point started, int* pairCount,
                      const int** pairIds, const double** distances, const double** nearestPoints,
-                     const double** normals, const int** pieceIds);
+                     const double** normals, const int** pieceIds,
+                     const kit::PairRecord* onlyOverlap = nullptr);
+    // Measures the candidates that overlapped at the last query first; true, with the query
+    // answered, when one still does. Otherwise their records hold their new answers, and
+    // measuredFirst() names them.
+    bool lastOverlapFirst(double tolerance, std::chrono::steady_clock::time_point started,
+                          int* pairCount, const int** pairIds, const double** distances,
+                          const double** nearestPoints, const double** normals,
+                          const int** pieceIds);
+    bool measuredFirst(std::uint64_t key) const;
     // `cutShort`: the query stopped at an overlap, and the near pairs are not all known.
     void publish(bool cutShort, int* pairCount, const int** pairIds, const double** distances,
                  const double** nearestPoints, const double** normals, const int** pieceIds);
@@ -230,6 +240,10 @@ class CollisionScene {
     std::vector<double> costs_;
     std::vector<double> nextCosts_;
     double meanCost_ = 1e-6;
+    // Records measured ahead of the walk (lastOverlapFirst): their indices while it measures
+    // them, then their keys, sorted either way.
+    std::vector<std::uint64_t> measuredFirst_;
+    std::vector<kit::PairJob> firstJobs_;
     std::vector<kit::KitObject*> toPlace_; // objects of this query's jobs, each once
     std::vector<char> marked_;             // by object id: in toPlace_
     double lastTolerance_ = -1.0;          // records_ hold results for this reach

@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +416,78 @@ TEST_F(KitScene, PiecedObjectReportsTheNearPiece) {
     EXPECT_EQ(q.pairs[0].pieceSecond, 1);
     EXPECT_NEAR(q.pairs[0].distance, 0.0005, 1e-12);
     EXPECT_NEAR(q.pairs[0].pointSecond[0], 1.5, 1e-12); // the right piece's far side
+}
+
+// ---- A pass after an overlapping one ---------------------------------------------------------
+
+// A row of five cubes 0.5 mm apart on x, the last one sunk `last` m into the fourth, every cube
+// moved by `shift` m on y so that no pair's answer is of a placement measured before.
+struct Row {
+    CollisionScene scene;
+    std::vector<int> ids;
+
+    explicit Row(int threads) {
+        scene.setThreads(threads);
+        scene.setShareFrom(0.0); // with threads, every query shared among them
+        KitMesh mesh = boxMesh(0.5, 0.5, 0.5);
+        for (int i = 0; i < 5; ++i) {
+            int id = -1;
+            EXPECT_TRUE(scene.Add_Object(mesh.piece(), &id, false, kTolerance));
+            ids.push_back(id);
+        }
+    }
+    // The query, with the pairs it measured afresh.
+    KitQuery place(double last, double shift, long long* measured) {
+        for (int i = 0; i < 5; ++i) {
+            const double x = i < 4 ? 1.0005 * i : 1.0005 * 3 + 1.0 - last;
+            const Placement p = placement(x, shift, 0.0);
+            scene.Set_Transformation(ids[i], p.rotation, p.translation);
+        }
+        const long long before = scene.stats().narrowPhaseRuns;
+        KitQuery q = runQuery(scene, kTolerance);
+        *measured = scene.stats().narrowPhaseRuns - before;
+        return q;
+    }
+    std::pair<int, int> overlap() const {
+        int count = 0;
+        const int* pair = nullptr;
+        scene.Overlapping_Pairs(&count, &pair, nullptr, nullptr, nullptr);
+        EXPECT_EQ(count, 1);
+        return count == 1 ? std::pair{pair[0], pair[1]} : std::pair{-1, -1};
+    }
+};
+
+TEST(HalvedPass, MeasuresTheLastOverlapFirstAndTheRestOnlyWithoutIt) {
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        Row row(threads);
+        long long measured = 0;
+        // The first query meets the overlap last, in the pairs' order.
+        EXPECT_TRUE(row.place(0.2, 0.0, &measured).overlapping);
+        EXPECT_EQ(measured, 4);
+        EXPECT_EQ(row.overlap(), std::pair(row.ids[3], row.ids[4]));
+        // Halved: still overlapping, and that pair alone is measured.
+        EXPECT_TRUE(row.place(0.1, 0.001, &measured).overlapping);
+        EXPECT_EQ(measured, 1);
+        EXPECT_EQ(row.overlap(), std::pair(row.ids[3], row.ids[4]));
+        // Asked again with nothing moved: the same answer.
+        EXPECT_TRUE(row.place(0.1, 0.001, &measured).overlapping);
+        EXPECT_EQ(measured, 0);
+        EXPECT_EQ(row.overlap(), std::pair(row.ids[3], row.ids[4]));
+        // Halved again, apart: every pair is looked at once, and the answers are those of a
+        // query of these placements with no overlap before it.
+        const KitQuery apart = row.place(-0.0005, 0.002, &measured);
+        EXPECT_FALSE(apart.overlapping);
+        EXPECT_EQ(measured, 4);
+        Row fresh(threads);
+        const KitQuery expected = fresh.place(-0.0005, 0.002, &measured);
+        ASSERT_EQ(apart.pairs.size(), 4u);
+        ASSERT_EQ(expected.pairs.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(apart.pairs[i].second, expected.pairs[i].second);
+            EXPECT_EQ(apart.pairs[i].distance, expected.pairs[i].distance);
+        }
+    }
 }
 
 } // namespace
