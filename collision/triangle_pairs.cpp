@@ -15,10 +15,6 @@ namespace {
 using TriangleDistance = fcl::detail::TriangleDistance<double>;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-bool antiparallel(KitObject& first, KitObject& second, int a, int b) {
-    return first.triangleNormals()[a].dot(second.triangleNormals()[b]) < -1.0 + kParallel;
-}
-
 // Squared distance between two boxes: a lower bound of that of what they hold.
 double boxDistance2(const fcl::AABBd& a, const fcl::AABBd& b) {
     double sum = 0.0;
@@ -181,6 +177,8 @@ using Candidate = SearchBuffers::Candidate;
 void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* buffers) {
     const std::vector<fcl::AABBd>& boxesA = first.triangleBoxes();
     const std::vector<fcl::AABBd>& boxesB = second.triangleBoxes();
+    const fcl::Vector3d* normalsA = first.triangleNormals().data();
+    const fcl::Vector3d* normalsB = second.triangleNormals().data();
     const double bound2 = set->bound() * set->bound();
     // Triangles that come near the other object at all.
     std::vector<int>& nearA = buffers->nearFirst;
@@ -195,34 +193,53 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
         if (boxDistance2(boxesB[j], first.worldBox()) <= bound2)
             nearB.push_back(j);
     }
-    std::vector<Candidate>& facing = buffers->facing;
-    std::vector<Candidate>& other = buffers->other;
-    facing.clear();
-    other.clear();
-    for (int i : nearA) {
-        for (int j : nearB) {
-            double d2 = boxDistance2(boxesA[i], boxesB[j]);
-            if (d2 <= bound2)
-                (antiparallel(first, second, i, j) ? facing : other).push_back({d2, i, j});
-        }
-    }
+    auto antiparallel = [&](int i, int j) {
+        return normalsA[i].dot(normalsB[j]) < -1.0 + kParallel;
+    };
     auto nearer = [](const Candidate& x, const Candidate& y) {
         return x.boxDistance2 < y.boxDistance2;
     };
+    std::vector<Candidate>& facing = buffers->facing;
+    facing.clear();
+    for (int i : nearA) {
+        for (int j : nearB) {
+            if (!antiparallel(i, j))
+                continue;
+            const double d2 = boxDistance2(boxesA[i], boxesB[j]);
+            if (d2 <= bound2)
+                facing.push_back({d2, i, j});
+        }
+    }
     std::sort(facing.begin(), facing.end(), nearer);
-    std::sort(other.begin(), other.end(), nearer);
     for (const Candidate& c : facing) {
         if (c.boxDistance2 > set->bound() * set->bound() || set->ended())
             break;
         set->measure(c.a, c.b);
     }
+    if (set->ended())
+        return;
     // Pairs whose boxes are no nearer than the facing faces found can only tie with them.
+    // Most of a resting pair's other candidates are such (the sides of a face lying on another
+    // reach the face's plane), so they are left out before they are sorted.
     const double faces = set->faceDistance();
     const double skip2 = faces > set->limits().touchingGap
                              ? std::pow(std::max(faces - set->limits().even, 0.0), 2)
                              : std::numeric_limits<double>::infinity();
+    const double otherBound2 = std::min(set->bound() * set->bound(), bound2);
+    std::vector<Candidate>& other = buffers->other;
+    other.clear();
+    for (int i : nearA) {
+        for (int j : nearB) {
+            if (antiparallel(i, j))
+                continue;
+            const double d2 = boxDistance2(boxesA[i], boxesB[j]);
+            if (d2 <= otherBound2 && d2 < skip2)
+                other.push_back({d2, i, j});
+        }
+    }
+    std::sort(other.begin(), other.end(), nearer);
     for (const Candidate& c : other) {
-        if (c.boxDistance2 > set->bound() * set->bound() || c.boxDistance2 >= skip2 || set->ended())
+        if (c.boxDistance2 > set->bound() * set->bound() || set->ended())
             break;
         set->measure(c.a, c.b);
     }
