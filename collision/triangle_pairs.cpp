@@ -19,7 +19,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 double boxDistance2(const fcl::AABBd& a, const fcl::AABBd& b) {
     double sum = 0.0;
     for (int k = 0; k < 3; ++k) {
-        double gap = std::max({a.min_[k] - b.max_[k], b.min_[k] - a.max_[k], 0.0});
+        const double gap = std::max(std::max(a.min_[k] - b.max_[k], b.min_[k] - a.max_[k]), 0.0);
         sum += gap * gap;
     }
     return sum;
@@ -193,23 +193,22 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
         if (boxDistance2(boxesB[j], first.worldBox()) <= bound2)
             nearB.push_back(j);
     }
-    auto antiparallel = [&](int i, int j) {
-        return normalsA[i].dot(normalsB[j]) < -1.0 + kParallel;
-    };
+    std::vector<Candidate>& facing = buffers->facing;
+    std::vector<Candidate>& other = buffers->other;
+    facing.clear();
+    other.clear();
+    for (int i : nearA) {
+        for (int j : nearB) {
+            const double d2 = boxDistance2(boxesA[i], boxesB[j]);
+            if (d2 > bound2)
+                continue;
+            const bool antiparallel = normalsA[i].dot(normalsB[j]) < -1.0 + kParallel;
+            (antiparallel ? facing : other).push_back({d2, i, j});
+        }
+    }
     auto nearer = [](const Candidate& x, const Candidate& y) {
         return x.boxDistance2 < y.boxDistance2;
     };
-    std::vector<Candidate>& facing = buffers->facing;
-    facing.clear();
-    for (int i : nearA) {
-        for (int j : nearB) {
-            if (!antiparallel(i, j))
-                continue;
-            const double d2 = boxDistance2(boxesA[i], boxesB[j]);
-            if (d2 <= bound2)
-                facing.push_back({d2, i, j});
-        }
-    }
     std::sort(facing.begin(), facing.end(), nearer);
     for (const Candidate& c : facing) {
         if (c.boxDistance2 > set->bound() * set->bound() || set->ended())
@@ -219,24 +218,16 @@ void scan(KitObject& first, KitObject& second, NearestSet* set, SearchBuffers* b
     if (set->ended())
         return;
     // Pairs whose boxes are no nearer than the facing faces found can only tie with them.
-    // Most of a resting pair's other candidates are such (the sides of a face lying on another
-    // reach the face's plane), so they are left out before they are sorted.
+    // Most of a resting pair's other pairs are such (the sides of a face lying on another reach
+    // the face's plane), so they are left out before the rest are sorted.
     const double faces = set->faceDistance();
     const double skip2 = faces > set->limits().touchingGap
                              ? std::pow(std::max(faces - set->limits().even, 0.0), 2)
                              : std::numeric_limits<double>::infinity();
-    const double otherBound2 = std::min(set->bound() * set->bound(), bound2);
-    std::vector<Candidate>& other = buffers->other;
-    other.clear();
-    for (int i : nearA) {
-        for (int j : nearB) {
-            if (antiparallel(i, j))
-                continue;
-            const double d2 = boxDistance2(boxesA[i], boxesB[j]);
-            if (d2 <= otherBound2 && d2 < skip2)
-                other.push_back({d2, i, j});
-        }
-    }
+    const double bound2Now = set->bound() * set->bound();
+    std::erase_if(other, [&](const Candidate& c) {
+        return c.boxDistance2 > bound2Now || c.boxDistance2 >= skip2;
+    });
     std::sort(other.begin(), other.end(), nearer);
     for (const Candidate& c : other) {
         if (c.boxDistance2 > set->bound() * set->bound() || set->ended())
