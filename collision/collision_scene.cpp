@@ -302,7 +302,9 @@ bool CollisionScene::Query_Contact_Determination(double tolerance, int* pairCoun
         const int first = kit::firstOf(key), second = kit::secondOf(key);
         const bool known = old < records_.size() && records_[old].key == key;
         previous_[c] = old;
-        reuse_[c] = pairReuse_ && known && records_[old].versionFirst == versions_[first] &&
+        // Pairs measured ahead of the walk are taken over whether or not answers are reused.
+        reuse_[c] = (pairReuse_ || measuredFirst(key)) && known &&
+                    records_[old].versionFirst == versions_[first] &&
                     records_[old].versionSecond == versions_[second];
         if (!reuse_[c]) {
             kit::PairResult* answer = same ? &records_[c].result : &fresh_[jobs_.size()];

@@ -426,8 +426,9 @@ struct Row {
     CollisionScene scene;
     std::vector<int> ids;
 
-    explicit Row(int threads) {
+    Row(int threads, bool reuse) {
         scene.setThreads(threads);
+        scene.setPairReuse(reuse);
         scene.setShareFrom(0.0); // with threads, every query shared among them
         KitMesh mesh = boxMesh(0.5, 0.5, 0.5);
         for (int i = 0; i < 5; ++i) {
@@ -457,10 +458,15 @@ struct Row {
     }
 };
 
-TEST(HalvedPass, MeasuresTheLastOverlapFirstAndTheRestOnlyWithoutIt) {
-    for (int threads : {1, 4}) {
-        SCOPED_TRACE(threads);
-        Row row(threads);
+TEST(HalvedWorldPass, MeasuresTheLastOverlapFirstAndTheRestOnlyWithoutIt) {
+    struct Case {
+        int threads;
+        bool reuse; // off: a query with nothing moved measures again
+    };
+    for (Case c : {Case{1, true}, {4, true}, {1, false}}) {
+        SCOPED_TRACE(c.threads);
+        SCOPED_TRACE(c.reuse);
+        Row row(c.threads, c.reuse);
         long long measured = 0;
         // The first query meets the overlap last, in the pairs' order.
         EXPECT_TRUE(row.place(0.2, 0.0, &measured).overlapping);
@@ -472,14 +478,14 @@ TEST(HalvedPass, MeasuresTheLastOverlapFirstAndTheRestOnlyWithoutIt) {
         EXPECT_EQ(row.overlap(), std::pair(row.ids[3], row.ids[4]));
         // Asked again with nothing moved: the same answer.
         EXPECT_TRUE(row.place(0.1, 0.001, &measured).overlapping);
-        EXPECT_EQ(measured, 0);
+        EXPECT_EQ(measured, c.reuse ? 0 : 1);
         EXPECT_EQ(row.overlap(), std::pair(row.ids[3], row.ids[4]));
         // Halved again, apart: every pair is looked at once, and the answers are those of a
         // query of these placements with no overlap before it.
         const KitQuery apart = row.place(-0.0005, 0.002, &measured);
         EXPECT_FALSE(apart.overlapping);
         EXPECT_EQ(measured, 4);
-        Row fresh(threads);
+        Row fresh(c.threads, c.reuse);
         const KitQuery expected = fresh.place(-0.0005, 0.002, &measured);
         ASSERT_EQ(apart.pairs.size(), 4u);
         ASSERT_EQ(expected.pairs.size(), 4u);
