@@ -107,7 +107,8 @@ class CollisionScene {
     bool Set_Transformation(int id, const double rotation[9], const double translation[3]);
 
     // Measures the pairs and returns true when at least one pair of objects overlaps: then the
-    // query stops at the first overlapping pair and reports no pairs, unless every pair is
+    // query stops at one overlapping pair and reports no pairs (the pair is one that overlapped
+    // at the last query, if one still does, else the first in key order), unless every pair is
     // asked for (setEveryPair), when all overlapping pairs are read with Overlapping_Pairs and
     // the others reported as ever. Reports every pair within `tolerance` that does not
     // overlap, sorted by (first id, second id), first id < second id: two ids per pair, its
@@ -121,7 +122,7 @@ class CollisionScene {
                                      const double** distances, const double** nearestPoints,
                                      const double** normals, const int** pieceIds = nullptr);
 
-    // The overlapping pairs of the last query (the first one only unless every pair was asked
+    // The overlapping pairs of the last query (the one it stopped at unless every pair was asked
     // for), in the order and layout of its near pairs, each with how deep the objects reach
     // into each other (`depths`), the middle of where they cross on each (`points`, object
     // coordinates) and the unit normal along which they part soonest (world, from the second
