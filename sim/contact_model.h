@@ -43,6 +43,10 @@ class ContactModel {
     // Share of the way a sticking contact slipped from its anchor that friction takes back
     // over one sub-step.
     static constexpr float StickRecovery = 0.25f;
+    // Share of the turning about the normal since the anchor taken back over one sub-step.
+    // Less than the slip's: a column of bodies turns about one axis, every layer's pair taking
+    // its share back at once, and a larger share sets a tower twisting to and fro.
+    static constexpr float TwistRecovery = 0.1f;
 
     virtual ~ContactModel() = default;
 
@@ -146,6 +150,9 @@ class ContactModel {
         // The tangential relative velocity friction holds the contact points to (m/s): what
         // takes the slip since the pair's anchor back, or 0.
         Vec3 stick;
+        // And the relative spin about the normal (body0's less body1's, rad/s) that takes the
+        // turning about the normal since the anchor back, or 0.
+        float stickSpin = 0.0f;
         bool stickMade = false;
     };
     void evaluateAt(Contact* c, const Vec3 offset[2]);
@@ -169,9 +176,10 @@ class ContactModel {
     // velocity at `stick` (m/s); whether the contact stuck.
     bool resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,
                         PointFrame* frame);
-    // The velocity that takes the contact back to its anchor (m/s), forgetting an anchor it
-    // has left; and the anchor a contact that stuck without one takes.
-    Vec3 stickVelocity(const Contact& c, const Vec3 r[2]);
+    // The velocity that takes the contact back to its anchor (m/s) and the spin about the
+    // normal that turns it back (rad/s, into `spin`), forgetting an anchor it has left; and
+    // the anchor a contact that stuck without one takes.
+    Vec3 stickVelocity(const Contact& c, const Vec3 r[2], float* spin);
     void keepAnchor(const Contact& c, bool stuck);
     Vec3 gravity_{0.0f, 0.0f, -9.8f}; // m/s^2
     float maxStep_ = 0.01f;           // s

@@ -249,7 +249,8 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     if (c->apart && e > 0.0f)
         approaches_.remember(pairKey(i0, i1), c->approachSpeed);
     if (!w->stickMade) {
-        w->stick = mu > 0.0f ? stickVelocity(*c, w->offset) : Vec3{};
+        w->stickSpin = 0.0f;
+        w->stick = mu > 0.0f ? stickVelocity(*c, w->offset, &w->stickSpin) : Vec3{};
         w->stickMade = true;
     }
     // An impact rebounds from the contact point, where the pair meets first. Once that point
@@ -267,7 +268,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
         w->plan = static_cast<int>(plans->size());
         plans->push_back(planSupport(*c, scales()));
     }
-    const PressurePoint at = pressurePoint(*c, mu, w->stick, &(*plans)[w->plan]);
+    const PressurePoint at = pressurePoint(*c, mu, w->stick, w->stickSpin, &(*plans)[w->plan]);
     const Vec3& shift = at.offset;
     if (at.solved) {
         // The push spread over the region: its resultant at the contact point and the couple
@@ -298,7 +299,7 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     keepAnchor(*c, stuck);
 }
 
-Vec3 ContactModel::stickVelocity(const Contact& c, const Vec3 r[2]) {
+Vec3 ContactModel::stickVelocity(const Contact& c, const Vec3 r[2], float* spin) {
     const std::uint64_t pair = pairKey(c.body0->sceneIndex, c.body1->sceneIndex);
     const StickAnchors::Anchor* anchor = anchors_.find(pair);
     if (!anchor)
@@ -327,6 +328,20 @@ Vec3 ContactModel::stickVelocity(const Contact& c, const Vec3 r[2]) {
     if (!(subStepLength > 0.0f))
         return Vec3{};
     const Vec3 along = minus(slip, times(dotted(slip, c.normal), c.normal));
+    // The turning since the anchor, D = (R_l^T R_h) turn^T in the lower body's frame: small,
+    // so its rotation vector is the skew part. A pair held at one point per pass turns about
+    // the normal a little at every pass, which the point's slip hardly shows while the bodies'
+    // far ends walk round.
+    Mat4 back, now, undo, turned;
+    mat4Transpose(&back, &lower->current->rotation);
+    mat4Multiply(&now, &back, &higher->current->rotation);
+    mat4Transpose(&undo, &anchor->turn);
+    mat4Multiply(&turned, &now, &undo);
+    const auto at2 = [&](int row, int col) { return turned.m[col * 4 + row]; };
+    const Vec3 local{0.5f * (at2(2, 1) - at2(1, 2)), 0.5f * (at2(0, 2) - at2(2, 0)),
+                     0.5f * (at2(1, 0) - at2(0, 1))};
+    const float twist = dotted(offset(lower, &local), c.normal); // the higher body's, rad
+    *spin = (lowerFirst ? TwistRecovery : -TwistRecovery) * twist / subStepLength;
     return times(-StickRecovery / subStepLength, along);
 }
 

@@ -391,7 +391,8 @@ SupportPlan planSupport(const Contact& c, const ContactScales& scales) {
     return plan;
 }
 
-PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, SupportPlan* planned) {
+PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, float aimSpin,
+                            SupportPlan* planned) {
     const SupportPlan& plan = *planned;
     PressurePoint none{Vec3{}, c.leastNormalVelocity, Vec3{}, Vec3{}, false};
     if (c.supportCount < 2)
@@ -412,7 +413,7 @@ PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, Support
     // The motion wanted: the least normal velocities over the region, and (sticking) the
     // tangential velocity aimed at. Rows: normal, tangents, slopes; only the slopes along the
     // region.
-    const double wanted[kMaxUnknowns] = {fit[0], 0.0, 0.0, fit[1], fit[2], 0.0};
+    const double wanted[kMaxUnknowns] = {fit[0], 0.0, 0.0, fit[1], fit[2], aimSpin};
     const int slopes[2] = {3, 4};
 
     // Sliding: the impulse along the normal tilted against the sliding direction by mu, with
@@ -529,7 +530,7 @@ PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, Support
         // Turning about the normal that sticking did not hold: Coulomb friction over the area
         // brakes it with at most mu times the push times the mean distance, and never past a
         // stop. A push at the centre of pressure alone left a spinning body spinning.
-        const double spin = now.v[5] + spinChange(c, f, impulse, couple);
+        const double spin = now.v[5] - aimSpin + spinChange(c, f, impulse, couple);
         const double most = mu * push * plan.twistReach;
         couple = couple + std::clamp(-spin / plan.change[5][5], -most, most) * f.n;
     }

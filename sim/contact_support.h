@@ -75,5 +75,7 @@ SupportPlan planSupport(const Contact& c, const ContactScales& scales);
 // part of it, or the point lies outside), the nearest point of the region, or the corner that
 // approaches most. The contact point itself for a contact without a region.
 // From a plan of the contact made on the present positions. Friction aims the tangential
-// relative velocity at the contact point at `aim` (world, m/s; in the contact plane).
-PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, SupportPlan* plan);
+// relative velocity at the contact point at `aim` (world, m/s; in the contact plane) and the
+// relative spin about the normal at `aimSpin` (rad/s).
+PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, float aimSpin,
+                            SupportPlan* plan);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -145,6 +146,37 @@ TEST_F(SampleData, TheDemoAfterResetMovesAsItDidFirst) {
     }
     EXPECT_EQ(scene->stats.passes, 2 * once.passes);
     EXPECT_EQ(scene->stats.asleepBodySubSteps, 2 * once.asleepBodySubSteps);
+}
+
+// Every body of the demo that stays on the floor comes to rest: a body leaning on another kept
+// turning about the normal a little every pass and crept for tens of seconds. One that rolls
+// off the floor's edge falls on and is left out. At 10 ms frames, where the creep was worst.
+TEST_F(SampleData, TheDemosBodiesOnTheFloorComeToRest) {
+    constexpr float kFrame = 0.01f; // s
+    std::unique_ptr<SceneSimulation> scene = loadScene("data/scenes/demo.scn", diagnostics);
+    ASSERT_NE(scene, nullptr) << testing::PrintToString(formatted(diagnostics));
+    for (float t = 0.0f; t < 14.0f; t += kFrame)
+        scene->step(kFrame);
+    std::vector<Vec3> before;
+    for (const BodyEntry& e : scene->entries)
+        before.push_back(e.body->current->position);
+    std::vector<float> most(before.size(), 0.0f); // m, from where the last second began
+    for (float t = 0.0f; t < 1.0f; t += kFrame) {
+        scene->step(kFrame);
+        for (std::size_t b = 0; b < before.size(); ++b) {
+            Vec3 moved;
+            vec3Sub(&moved, &scene->entries[b].body->current->position, &before[b]);
+            most[b] = std::max(most[b], std::sqrt(vec3Dot(&moved, &moved)));
+        }
+    }
+    Vec3 up = scene->gravity;
+    vec3Scale(&up, &up, -1.0f / std::sqrt(vec3Dot(&up, &up)));
+    const float floorHeight = vec3Dot(&up, &scene->entries[0].body->current->position);
+    for (std::size_t b = 1; b < before.size(); ++b) {
+        if (vec3Dot(&up, &scene->entries[b].body->current->position) < floorHeight - 1.0f)
+            continue; // fell off the floor
+        EXPECT_LE(most[b], 0.001f) << "body " << b;
+    }
 }
 
 } // namespace

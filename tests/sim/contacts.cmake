@@ -20,4 +20,5 @@ kestrel_add_test(sim_swift_test
           ${CMAKE_CURRENT_LIST_DIR}/step_limit_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/meeting_pass_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/islands_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/rolling_test.cpp
   LIBS kestrel_sim_swift)

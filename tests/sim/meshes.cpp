@@ -144,3 +144,27 @@ std::unique_ptr<Geometry> icosphere(float radius, int splits) {
     finish(g.get(), false);
     return g;
 }
+
+std::unique_ptr<Geometry> prism(int sides, float radius, float length) {
+    auto g = std::make_unique<Geometry>();
+    const double pi = 3.14159265358979;
+    for (int end = 0; end < 2; ++end) {
+        for (int k = 0; k < sides; ++k) {
+            const double a = -pi / 2 + pi / sides + 2 * pi * k / sides;
+            g->vertices.push_back(Vec3{static_cast<float>(radius * std::cos(a)),
+                                       end ? 0.5f * length : -0.5f * length,
+                                       static_cast<float>(radius * std::sin(a))});
+        }
+    }
+    // Going round k is counter-clockwise seen from -y: the -y cap as it is, the +y one reversed.
+    for (int k = 1; k + 1 < sides; ++k) {
+        addTriangle(g.get(), 0, k, k + 1);
+        addTriangle(g.get(), sides, sides + k + 1, sides + k);
+    }
+    for (int k = 0; k < sides; ++k) {
+        const int next = (k + 1) % sides;
+        addQuad(g.get(), k, sides + k, sides + next, next);
+    }
+    finish(g.get(), false);
+    return g;
+}

@@ -20,3 +20,6 @@ std::unique_ptr<GeometryList> listOf(std::unique_ptr<Geometry> a,
 // A sphere of the given radius about the origin: the icosahedron with a vertex at each pole,
 // its faces split in four `splits` times, every vertex pushed out onto the sphere.
 std::unique_ptr<Geometry> icosphere(float radius, int splits = 1);
+// A prism along y of `length` whose ends are regular polygons of `sides` about the y axis with
+// corners at `radius`, a side face flat at the bottom.
+std::unique_ptr<Geometry> prism(int sides, float radius, float length);

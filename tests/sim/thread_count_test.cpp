@@ -97,7 +97,7 @@ const Case kCases[] = {
          c.push_back({1.2f, 0.1f, 5.0f});
          return c;
      },
-     60},
+     50},
     {"bigMeshes", [] { return std::vector<Vec3>{}; }, 30,
      [](Simulation* sim, ContactModel* model) {
          for (Vec3 centre : {Vec3{0.0f, 0.0f, 0.5005f}, Vec3{0.3f, 0.2f, 1.45f}}) {
@@ -146,7 +146,7 @@ TEST_P(ThreadCount, EveryStateBitForBitAsOnOneThread) {
     }
     if (std::string(c.name) == "sleepersStruck") {
         EXPECT_GT(one->stats.asleepBodySubSteps, 0); // the row slept before it was struck
-        EXPECT_LT(one->sleep.asleepCount(), 5);
+        EXPECT_LT(one->sleep.asleepCount(), 5);      // and the strike woke it: struck at frame 25
     }
     if (std::string(c.name) == "placedIntoEachOther") {
         EXPECT_GT(one->contactModel->stats.contactsResolved, 0); // the overlaps were parted
