@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // Single-precision 3-vector. Plain value type; the helpers take their output first.
 struct Vec3 {
     float x = 0.0f;
@@ -27,4 +29,6 @@ inline float vec3Dot(const Vec3* a, const Vec3* b) {
     return a->x * b->x + a->y * b->y + a->z * b->z;
 }
 // Whether every component is finite.
-bool vec3Finite(const Vec3& v);
+inline bool vec3Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}

@@ -155,8 +155,14 @@ class ContactModel {
         float stickSpin = 0.0f;
         bool stickMade = false;
     };
+    // The approach slack and the bounce threshold (m/s) of one resolveContacts call.
+    struct Thresholds {
+        float slack = 0.0f, bounce = 0.0f;
+    };
     void evaluateAt(Contact* c, const Vec3 offset[2]);
-    void resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans);
+    bool approaching(const Contact& c, float slack) const;
+    void resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans,
+                        const Thresholds& thresholds);
     // Whether an impulse reached either body of the contact since w's evaluation.
     bool reachedSince(const Contact& c, const Working& w) const;
     void countImpulse(const Contact& c);
@@ -173,7 +179,10 @@ class ContactModel {
     // How fast gravity makes the contact's points approach, m/s^2.
     float approachAcceleration(const Contact& c) const;
     // The impulse at the contact point as it stands, friction aiming the tangential relative
-    // velocity at `stick` (m/s); whether the contact stuck.
+    // velocity at `stick` (m/s); whether the contact stuck. The contact's velocities are left
+    // as they were: the caller evaluates it afresh where it wants it judged, since a second
+    // resolution from stale ones would apply the whole impulse again (a dropped e = 0 cube
+    // left as fast as it came).
     bool resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2], const Vec3& stick,
                         PointFrame* frame);
     // The velocity that takes the contact back to its anchor (m/s) and the spin about the

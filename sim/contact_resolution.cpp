@@ -66,6 +66,7 @@ Vec3 pointVelocity(const RigidBody& body, const Vec3& r, bool fromMomentum) {
 // the couple C (angular impulse, N m s; +C on body 0) of a push spread over a region.
 struct Outcome {
     Vec3 momentum[2], angularMomentum[2], velocity[2], angularVelocity[2];
+    Vec3 point[2];         // the contact points' velocities
     Vec3 relativeVelocity; // of the contact points
 };
 
@@ -73,7 +74,7 @@ Outcome afterImpulse(const Contact& c, const Vec3 r[2], const Vec3& impulse,
                      const Vec3& couple = Vec3{}) {
     Outcome o;
     RigidBody* bodies[2] = {c.body0, c.body1};
-    Vec3 point[2];
+    Vec3* point = o.point;
     for (int b = 0; b < 2; ++b) {
         const BodyState& s = *bodies[b]->current;
         const Vec3 j = b == 1 ? times(-1.0f, impulse) : impulse;
@@ -99,6 +100,28 @@ void commit(const Contact& c, const Outcome& o) {
         s.velocity = o.velocity[b];
         s.angularVelocity = o.angularVelocity[b];
     }
+}
+
+// What evaluating the contact at offsets r finds once `o`, found for those offsets, is
+// committed, without forming again what o holds: a moving body's momentum and velocity are
+// then o's, and so are both its point velocities. A fixed body keeps its state.
+void evaluateCommitted(Contact* c, const Vec3 r[2], const Outcome& o) {
+    const RigidBody* bodies[2] = {c->body0, c->body1};
+    Vec3 point[2], trailing[2];
+    for (int b = 0; b < 2; ++b) {
+        if (bodies[b]->fixed()) {
+            point[b] = pointVelocity(*bodies[b], r[b], true);
+            trailing[b] = pointVelocity(*bodies[b], r[b], false);
+        } else {
+            point[b] = trailing[b] = o.point[b];
+        }
+    }
+    c->pointVelocity0 = point[0];
+    c->pointVelocity1 = point[1];
+    c->relativeVelocity = minus(point[0], point[1]);
+    c->normalVelocity = dotted(c->relativeVelocity, c->normal);
+    c->trailingNormalVelocity = dotted(minus(trailing[0], trailing[1]), c->normal);
+    c->relativeSpin = minus(c->body0->current->angularVelocity, c->body1->current->angularVelocity);
 }
 
 // K = (m0 + m1) I - C0 W0 C0 - C1 W1 C1, C the cross-product matrix of r: the change of the
@@ -173,7 +196,10 @@ void ContactModel::evaluateAt(Contact* c, const Vec3 r[2]) {
 }
 
 bool ContactModel::approaching(const Contact& c) const {
-    const float slack = approachSlack();
+    return approaching(c, approachSlack());
+}
+
+bool ContactModel::approaching(const Contact& c, float slack) const {
     if (c.supportCount < 2)
         return c.normalVelocity < c.leastNormalVelocity - slack;
     for (int k = 0; k < c.supportCount; ++k) {
@@ -237,15 +263,15 @@ void ContactModel::resolveContact(Contact* c) {
     w.offset[0] = offset(c->body0, &c->point0);
     w.offset[1] = offset(c->body1, &c->point1);
     std::vector<SupportPlan> plans;
-    resolveContact(c, &w, &plans);
+    resolveContact(c, &w, &plans, Thresholds{approachSlack(), bounceThresholdInForce()});
 }
 
-void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans) {
+void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPlan>* plans,
+                                  const Thresholds& thresholds) {
     ++stats.contactsResolved;
     const int i0 = c->body0->sceneIndex, i1 = c->body1->sceneIndex;
     const float mu = materials.friction(i0, i1);
-    const float e =
-        c->approachSpeed < bounceThresholdInForce() ? 0.0f : materials.restitution(i0, i1);
+    const float e = c->approachSpeed < thresholds.bounce ? 0.0f : materials.restitution(i0, i1);
     if (c->apart && e > 0.0f)
         approaches_.remember(pairKey(i0, i1), c->approachSpeed);
     if (!w->stickMade) {
@@ -257,9 +283,11 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
     // no longer approaches, corners of the region still may (a face turning onto the other):
     // they meet without rebound.
     const bool impact =
-        e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - approachSlack();
+        e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - thresholds.slack;
     if (impact || c->supportCount < 2) {
-        keepAnchor(*c, resolveAtPoint(c, mu, e, w->offset, w->stick, &w->frame));
+        const bool stuck = resolveAtPoint(c, mu, e, w->offset, w->stick, &w->frame);
+        evaluateAt(c, w->offset);
+        keepAnchor(*c, stuck);
         return;
     }
     // A pair resting on a region: the one impulse goes to its centre of pressure, asked for
@@ -277,8 +305,9 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
             ++stats.nonFiniteImpulses;
             return;
         }
-        commit(*c, afterImpulse(*c, w->offset, at.impulse, at.couple));
-        evaluateAt(c, w->offset);
+        const Outcome o = afterImpulse(*c, w->offset, at.impulse, at.couple);
+        commit(*c, o);
+        evaluateCommitted(c, w->offset, o);
         keepAnchor(*c, at.stuck);
         return;
     }
@@ -365,7 +394,6 @@ bool ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
                                   PointFrame* frame) {
     if (mu == 0.0f) {
         applyFrictionlessImpulse(c, e);
-        evaluateAt(c, r);
         return false;
     }
     const Vec3& n = c->normal;
@@ -431,10 +459,6 @@ bool ContactModel::resolveAtPoint(Contact* c, float mu, float e, const Vec3 r[2]
         return false;
     }
     commit(*c, o);
-    // The stored velocities must describe the committed states: a second resolution from
-    // stale ones would apply the whole impulse again (a dropped e = 0 cube left as fast as it
-    // came).
-    evaluateAt(c, r);
     return stuck;
 }
 
@@ -488,6 +512,8 @@ void ContactModel::resolveRounds() {
         working_[i].offset[0] = offset(c.body0, &c.point0);
         working_[i].offset[1] = offset(c.body1, &c.point1);
     }
+    // They depend on the scales and the sub-step alone, which no round changes.
+    const Thresholds thresholds{approachSlack(), bounceThresholdInForce()};
     for (int round = 0; round < ResolveRoundLimit; ++round) {
         bool resolved = false;
         for (std::size_t i = 0; i < contacts.size(); ++i) {
@@ -497,13 +523,13 @@ void ContactModel::resolveRounds() {
                 evaluateAt(&c, w.offset);
                 markSeen(c, &w);
             }
-            if (approaching(c)) {
+            if (approaching(c, thresholds.slack)) {
                 // Ends with the contact evaluated on the states it leaves. Body 0 took +J,
                 // body 1 -J; a fixed body's state keeps no record of it.
                 RigidBody* moved = c.body0->fixed() ? c.body1 : c.body0;
                 const float sign = moved == c.body0 ? 1.0f : -1.0f;
                 const Vec3 before = moved->current->linearMomentum;
-                resolveContact(&c, &w, &plans_);
+                resolveContact(&c, &w, &plans_, thresholds);
                 Vec3 taken;
                 vec3Sub(&taken, &moved->current->linearMomentum, &before);
                 normalImpulses_[i] += sign * vec3Dot(&taken, &c.normal);

@@ -222,9 +222,20 @@ bool clampToBoundary(int n, const double (*at)[2], double* p, double* q) {
     return false;
 }
 
-// Whether (p, q) lies in the region of n corners `at` along `dims` axes (in order, either way
-// round); if not, the nearest point of its boundary.
-bool clampToRegion(int n, int dims, const double (*at)[2], double* p, double* q) {
+// Which way round the n corners `at` of an area go: 1 anticlockwise, -1 clockwise.
+double turnOf(int n, const double (*at)[2]) {
+    double area = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double* a = at[k];
+        const double* b = at[k + 1 < n ? k + 1 : 0];
+        area += a[0] * b[1] - a[1] * b[0];
+    }
+    return area >= 0.0 ? 1.0 : -1.0;
+}
+
+// Whether (p, q) lies in the region of n corners `at` along `dims` axes (in order, the way
+// `turn` says); if not, the nearest point of its boundary.
+bool clampToRegion(int n, int dims, const double (*at)[2], double turn, double* p, double* q) {
     if (dims == 1) {
         double lo = at[0][0], hi = at[0][0];
         for (int k = 1; k < n; ++k) {
@@ -237,16 +248,9 @@ bool clampToRegion(int n, int dims, const double (*at)[2], double* p, double* q)
         *q = 0.0;
         return inside;
     }
-    double area = 0.0;
     for (int k = 0; k < n; ++k) {
         const double* a = at[k];
-        const double* b = at[(k + 1) % n];
-        area += a[0] * b[1] - a[1] * b[0];
-    }
-    const double turn = area >= 0.0 ? 1.0 : -1.0;
-    for (int k = 0; k < n; ++k) {
-        const double* a = at[k];
-        const double* b = at[(k + 1) % n];
+        const double* b = at[k + 1 < n ? k + 1 : 0];
         const double ex = b[0] - a[0], ey = b[1] - a[1];
         if (turn * (ex * (*q - a[1]) - ey * (*p - a[0])) < 0.0)
             return clampToBoundary(n, at, p, q);
@@ -316,10 +320,6 @@ PressurePoint worstCorner(const Contact& c) {
 
 } // namespace
 
-float supportNormalVelocity(const Contact& c, int k) {
-    return c.normalVelocity + vec3Dot(&c.relativeSpin, &c.supportLever[k]);
-}
-
 namespace {
 
 D3 load(const double v[3]) {
@@ -355,6 +355,7 @@ SupportPlan planSupport(const Contact& c, const ContactScales& scales) {
         plan.at[k][0] = g.at[k][0];
         plan.at[k][1] = g.at[k][1];
     }
+    plan.turn = turnOf(c.supportCount, plan.at);
 
     // The least normal velocities as a plane (a line) over the region: least squares.
     double m[kMaxUnknowns][kMaxUnknowns] = {}, rhs[kMaxUnknowns] = {};
@@ -418,8 +419,11 @@ PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, float a
 
     // Sliding: the impulse along the normal tilted against the sliding direction by mu, with
     // a couple (j times the pressure point's offset, crossed with the normal) per axis.
-    const double slide = std::hypot(now.v[1], now.v[2]);
-    const bool sliding = slide >= plan.slidingSpeed;
+    // hypot is slow and a resting pair far below the sliding speed: it is not asked there. The
+    // hypotenuse is at most sqrt(2) times the larger leg, rounding included.
+    const bool slow = 1.5 * std::max(std::fabs(now.v[1]), std::fabs(now.v[2])) < plan.slidingSpeed;
+    const double slide = slow ? 0.0 : std::hypot(now.v[1], now.v[2]);
+    const bool sliding = !slow && slide >= plan.slidingSpeed;
     D3 direction = f.n;
     if (sliding)
         direction = direction - (mu / slide) * (now.v[1] * f.t[0] + now.v[2] * f.t[1]);
@@ -512,7 +516,7 @@ PressurePoint pressurePoint(const Contact& c, float mu, const Vec3& aim, float a
     if (!found || !(push > 0.0))
         return worstCorner(c);
     double p = u[0] / push, q = u[1] / push;
-    if (!clampToRegion(c.supportCount, dims, plan.at, &p, &q)) {
+    if (!clampToRegion(c.supportCount, dims, plan.at, plan.turn, &p, &q)) {
         // The pair would have to pull somewhere: it rocks onto the region's edge. Unless that
         // point of the edge already goes as fast as it must: pushing there would change
         // nothing (or pull), while a corner beyond it, turning onto the other body, kept

@@ -10,8 +10,11 @@ template <class T> bool frictionReverses(T before1, T before2, T after1, T after
     return after1 * before1 + after2 * before2 < T(0);
 }
 
-// The normal velocity of support corner k of the contact, m/s (negative: approaching).
-float supportNormalVelocity(const Contact& c, int k);
+// The normal velocity of support corner k of the contact, m/s (negative: approaching). Inline:
+// every round asks it of every corner of every contact.
+inline float supportNormalVelocity(const Contact& c, int k) {
+    return c.normalVelocity + vec3Dot(&c.relativeSpin, &c.supportLever[k]);
+}
 
 struct PressurePoint {
     Vec3 offset;     // from the contact point, world frame, m
@@ -39,7 +42,8 @@ struct SupportPlan {
     bool fitted = false;
     double axis[2][3] = {};                           // unit tangents of the region
     double at[Contact::SupportCornersAtMost][2] = {}; // corners along the axes, m
-    double fit[3] = {};                               // least normal velocity: a + b p + c q
+    double turn = 1.0;  // 1: the corners go anticlockwise about the normal, -1: clockwise
+    double fit[3] = {}; // least normal velocity: a + b p + c q
     // An area's mean distance from its centroid, m: friction spread evenly over it resists
     // turning about the normal with at most mu times the push times this (0.383 a for a
     // square of side a, 2/3 r for a disc).
