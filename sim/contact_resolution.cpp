@@ -175,6 +175,26 @@ Vec3 inverseRotate(const RigidBody* body, const Vec3& w) {
     return Vec3{m[0] * w.x + m[1] * w.y + m[2] * w.z, m[4] * w.x + m[5] * w.y + m[6] * w.z,
                 m[8] * w.x + m[9] * w.y + m[10] * w.z};
 }
+// An anchor is kept in the frame of the pair's body with the lower scene index, whichever
+// body the contact lists first.
+struct AnchoredPair {
+    const RigidBody* lower;
+    const RigidBody* higher;
+    bool lowerFirst; // the lower body is the contact's body0
+};
+AnchoredPair anchoredPair(const Contact& c) {
+    const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
+    return {lowerFirst ? c.body0 : c.body1, lowerFirst ? c.body1 : c.body0, lowerFirst};
+}
+
+// The higher body's rotation in the lower body's frame, R_l^T R_h.
+Mat4 relativeTurn(const AnchoredPair& p) {
+    Mat4 back, turn;
+    mat4Transpose(&back, &p.lower->current->rotation);
+    mat4Multiply(&turn, &back, &p.higher->current->rotation);
+    return turn;
+}
+
 } // namespace
 
 void ContactModel::evaluateContact(Contact* c) {
@@ -286,6 +306,8 @@ void ContactModel::resolveContact(Contact* c, Working* w, std::vector<SupportPla
         e > 0.0f && !c->apart && c->normalVelocity < c->leastNormalVelocity - thresholds.slack;
     if (impact || c->supportCount < 2) {
         const bool stuck = resolveAtPoint(c, mu, e, w->offset, w->stick, &w->frame);
+        // The stored velocities must describe the committed states: a second resolution from
+        // stale ones would apply the whole impulse again.
         evaluateAt(c, w->offset);
         keepAnchor(*c, stuck);
         return;
@@ -333,9 +355,9 @@ Vec3 ContactModel::stickVelocity(const Contact& c, const Vec3 r[2], float* spin)
     const StickAnchors::Anchor* anchor = anchors_.find(pair);
     if (!anchor)
         return Vec3{};
-    const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
-    const RigidBody* lower = lowerFirst ? c.body0 : c.body1;
-    const RigidBody* higher = lowerFirst ? c.body1 : c.body0;
+    const AnchoredPair p = anchoredPair(c);
+    const RigidBody *lower = p.lower, *higher = p.higher;
+    const bool lowerFirst = p.lowerFirst;
     // Body0's contact point (world, m) as the higher body carries it, and where the lower
     // body would have carried it had the pair kept its placement since it stuck.
     const Vec3 at = plus(c.body0->current->position, r[0]);
@@ -361,9 +383,8 @@ Vec3 ContactModel::stickVelocity(const Contact& c, const Vec3 r[2], float* spin)
     // so its rotation vector is the skew part. A pair held at one point per pass turns about
     // the normal a little at every pass, which the point's slip hardly shows while the bodies'
     // far ends walk round.
-    Mat4 back, now, undo, turned;
-    mat4Transpose(&back, &lower->current->rotation);
-    mat4Multiply(&now, &back, &higher->current->rotation);
+    const Mat4 now = relativeTurn(p);
+    Mat4 undo, turned;
     mat4Transpose(&undo, &anchor->turn);
     mat4Multiply(&turned, &now, &undo);
     const auto at2 = [&](int row, int col) { return turned.m[col * 4 + row]; };
@@ -379,14 +400,11 @@ void ContactModel::keepAnchor(const Contact& c, bool stuck) {
     if (!stuck || anchors_.find(pair))
         return;
     // The higher body's placement in the lower body's frame: R_l^T R_h and R_l^T (p_h - p_l).
-    const bool lowerFirst = c.body0->sceneIndex < c.body1->sceneIndex;
-    const RigidBody* lower = lowerFirst ? c.body0 : c.body1;
-    const RigidBody* higher = lowerFirst ? c.body1 : c.body0;
+    const AnchoredPair p = anchoredPair(c);
     StickAnchors::Anchor anchor;
-    Mat4 back;
-    mat4Transpose(&back, &lower->current->rotation);
-    mat4Multiply(&anchor.turn, &back, &higher->current->rotation);
-    anchor.shift = inverseRotate(lower, minus(higher->current->position, lower->current->position));
+    anchor.turn = relativeTurn(p);
+    anchor.shift =
+        inverseRotate(p.lower, minus(p.higher->current->position, p.lower->current->position));
     anchors_.set(pair, anchor);
 }
 
